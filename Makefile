@@ -1,0 +1,38 @@
+# Quenvor: `make build` builds into build/, `make test` installs what is missing, builds and
+# runs every test twice (plain, then with AddressSanitizer and UndefinedBehaviorSanitizer).
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: deps build build-sanitize test test-plain test-sanitize bench format format-check clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
+build-sanitize: deps
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENVOR_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build build-sanitize -j $(JOBS)
+
+test-plain: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-sanitize: build-sanitize
+	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+test: format-check test-plain test-sanitize
+
+bench: build
+	build/quenvor-bench
+
+format-check: deps
+	scripts/check-format.sh
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-sanitize

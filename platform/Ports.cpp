@@ -1,0 +1,3 @@
+#include "platform/Ports.h"
+
+Ports ports;

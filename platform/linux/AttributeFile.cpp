@@ -1,0 +1,70 @@
+#include "platform/linux/AttributeFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // One byte more than allowed tells a file that is too long from one that fits.
+    out.resize(maxBytes + 1);
+    std::size_t used = 0;
+    bool ok = true;
+    while (used < out.size()) {
+        const ssize_t got = ::read(fd, out.data() + used, out.size() - used);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (!ok || used > maxBytes) {
+        out.clear();
+        return false;
+    }
+    out.resize(used);
+    return true;
+}
+
+std::string_view attributeValue(std::string_view fileText) {
+    if (!fileText.empty() && fileText.back() == '\n') {
+        fileText.remove_suffix(1);
+    }
+    return fileText;
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || last != end) {
+        return std::nullopt;
+    }
+    return value;
+}

@@ -1,0 +1,301 @@
+#include "platform/linux/LinuxBatteryDriver.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/linux/BatteryReading.h"
+#include "platform/linux/PowerSupplyClass.h"
+#include "platform/linux/SupplySnapshot.h"
+#include "platform/linux/SupplyText.h"
+
+class LinuxBatteryDeviceSet : public BatteryDeviceSet {
+  public:
+    explicit LinuxBatteryDeviceSet(LinuxBatteryDriver& driver) : driver_(driver) {}
+
+    Enumeration enumerateInterface(int memberIndex) override {
+        if (memberIndex == 0 && !rescan()) {
+            return Enumeration::Failed;
+        }
+        if (memberIndex < 0) {
+            return Enumeration::Failed;
+        }
+        return static_cast<std::size_t>(memberIndex) < paths_.size() ? Enumeration::Found
+                                                                     : Enumeration::NoMoreItems;
+    }
+
+    bool devicePathSize(int memberIndex, std::uint32_t& bytes) override {
+        if (!valid(memberIndex)) {
+            return false;
+        }
+        bytes = static_cast<std::uint32_t>(paths_[memberIndex].size() + 1);
+        return true;
+    }
+
+    bool devicePath(int memberIndex, std::span<char> buffer) override {
+        if (!valid(memberIndex) || buffer.size() < paths_[memberIndex].size() + 1) {
+            return false;
+        }
+        const std::string& path = paths_[memberIndex];
+        std::memcpy(buffer.data(), path.c_str(), path.size() + 1);
+        return true;
+    }
+
+  private:
+    bool valid(int memberIndex) const {
+        return memberIndex >= 0 && static_cast<std::size_t>(memberIndex) < paths_.size();
+    }
+
+    // Lists the battery supplies and the AC line state anew, once per query.
+    bool rescan() {
+        paths_.clear();
+        std::vector<SupplyEntry> supplies;
+        if (!scanPowerSupplies(driver_.root_, supplies)) {
+            return false;
+        }
+        for (const SupplyEntry& supply : supplies) {
+            if (isSlotBattery(supply.role)) {
+                paths_.push_back(driver_.root_ + '/' + supply.name);
+            }
+        }
+        driver_.lineStatus_ = readLineStatus(driver_.root_, supplies);
+        driver_.haveLineStatus_ = true;
+        return true;
+    }
+
+    LinuxBatteryDriver& driver_;
+    std::vector<std::string> paths_;
+};
+
+namespace {
+
+constexpr std::uint32_t fnvOffset = 2166136261u;
+constexpr std::uint32_t fnvPrime = 16777619u;
+
+std::uint32_t hashText(std::uint32_t hash, std::string_view text) {
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * fnvPrime;
+    }
+    return (hash ^ 0xFFu) * fnvPrime;  // a separator, so "ab"+"c" differs from "a"+"bc"
+}
+
+void writeChemistry(std::optional<std::string_view> technology, std::uint8_t chemistry[4]) {
+    const char* code = "\0\0\0\0";
+    if (technology) {
+        if (*technology == "Li-ion" || *technology == "Li-poly" || *technology == "LiFe" ||
+            *technology == "LiMn") {
+            code = "LION";
+        } else if (*technology == "NiMH") {
+            code = "NiMH";
+        } else if (*technology == "NiCd") {
+            code = "NiCd";
+        }
+    }
+    std::memcpy(chemistry, code, 4);
+}
+
+class LinuxBatteryDevice : public BatteryDevice {
+  public:
+    LinuxBatteryDevice(std::string folder, std::uint8_t lineStatus)
+        : folder_(std::move(folder)), lineStatus_(lineStatus) {}
+
+    bool load() {
+        if (!snapshot_.load(folder_)) {
+            return false;
+        }
+        ups_ = snapshot_.text("type") == "UPS";
+        if (snapshot_.present()) {
+            reading_ = readBattery(snapshot_, lineStatus_);
+            std::uint32_t hash = fnvOffset;
+            for (const char* attribute : {"manufacturer", "model_name", "serial_number"}) {
+                hash = hashText(hash, snapshot_.text(attribute).value_or(""));
+            }
+            tag_ = hash == 0 ? 1 : hash;
+        }
+        return true;
+    }
+
+    bool queryTag(std::uint32_t, std::uint32_t& tag) override {
+        if (tag_ == 0) {
+            return false;  // the bay holds no battery
+        }
+        tag = tag_;
+        return true;
+    }
+
+    bool queryInformation(std::uint32_t tag, BatteryInformationLevel level,
+                          std::span<std::byte> out) override {
+        if (tag == 0 || tag != tag_) {
+            return false;
+        }
+        using Level = BatteryInformationLevel;
+        switch (level) {
+            case Level::BatteryManufactureName:
+                return text(out, snapshot_.text("manufacturer"));
+            case Level::BatteryDeviceName:
+                return text(out, snapshot_.text("model_name"));
+            case Level::BatterySerialNumber:
+                return text(out, snapshot_.text("serial_number"));
+            case Level::BatteryUniqueID:
+                return uniqueId(out);
+            case Level::BatteryEstimatedTime:
+                return put(out, reading_.estimatedTime);
+            case Level::BatteryInformation:
+                return put(out, information());
+            case Level::BatteryManufactureDate:
+                return manufactureDate(out);
+            case Level::BatteryTemperature:
+                return temperature(out);
+            case Level::BatteryGranularityInformation:
+                break;
+        }
+        return false;
+    }
+
+    bool queryStatus(std::uint32_t tag, BatteryStatus& out) override {
+        if (tag == 0 || tag != tag_) {
+            return false;
+        }
+        out.PowerState = 0;
+        if (lineStatus_ == AC_LINE_ONLINE) {
+            out.PowerState |= BATTERY_POWER_ON_LINE;
+        }
+        if (reading_.state == BatteryReading::State::Discharging) {
+            out.PowerState |= BATTERY_DISCHARGING;
+        } else if (reading_.state == BatteryReading::State::Charging) {
+            out.PowerState |= BATTERY_CHARGING;
+        }
+        if (reading_.critical) {
+            out.PowerState |= BATTERY_CRITICAL;
+        }
+        out.Capacity = reading_.remaining;
+        out.Voltage = reading_.voltage;
+        out.Rate = reading_.rate;
+        return true;
+    }
+
+  private:
+    template <typename T>
+    static bool put(std::span<std::byte> out, const T& value) {
+        if (out.size() != sizeof value) {
+            return false;
+        }
+        std::memcpy(out.data(), &value, sizeof value);
+        return true;
+    }
+
+    static bool text(std::span<std::byte> out, std::optional<std::string_view> raw) {
+        char16_t units[batteryTextUnits];
+        if (!raw || cleanSupplyText(*raw, units) == 0) {
+            return false;
+        }
+        return put(out, units);
+    }
+
+    bool uniqueId(std::span<std::byte> out) const {
+        std::string id;
+        for (const char* attribute : {"manufacturer", "model_name", "serial_number"}) {
+            std::string_view part = snapshot_.text(attribute).value_or("");
+            while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) {
+                part.remove_prefix(1);
+            }
+            while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) {
+                part.remove_suffix(1);
+            }
+            id += part;
+        }
+        char16_t units[batteryTextUnits];
+        if (cleanSupplyText(id, units) == 0) {
+            // Nothing identifies the pack: the supply's name and its device's place.
+            id = snapshot_.name();
+            char link[256];
+            const ssize_t length = ::readlink((folder_ + "/device").c_str(), link, sizeof link);
+            if (length > 0) {
+                id += ' ';
+                id.append(link, static_cast<std::size_t>(length));
+            }
+            cleanSupplyText(id, units);
+        }
+        return put(out, units);
+    }
+
+    BatteryInformation information() const {
+        BatteryInformation info{};
+        info.Capabilities = BATTERY_SYSTEM_BATTERY;
+        if (reading_.relative) {
+            info.Capabilities |= BATTERY_CAPACITY_RELATIVE;
+        }
+        if (ups_) {
+            info.Capabilities |= BATTERY_IS_SHORT_TERM;
+        }
+        info.Technology = 1;
+        writeChemistry(snapshot_.text("technology"), info.Chemistry);
+        info.DesignedCapacity = reading_.designedCapacity;
+        info.FullChargedCapacity = reading_.fullChargedCapacity;
+        info.DefaultAlert1 = reading_.alarm;
+        const std::optional<std::int64_t> cycles = snapshot_.count("cycle_count");
+        info.CycleCount = cycles && *cycles <= UINT32_MAX ? static_cast<std::uint32_t>(*cycles) : 0;
+        return info;
+    }
+
+    bool manufactureDate(std::span<std::byte> out) const {
+        const std::optional<std::int64_t> year = snapshot_.count("manufacture_year");
+        const std::optional<std::int64_t> month = snapshot_.count("manufacture_month");
+        const std::optional<std::int64_t> day = snapshot_.count("manufacture_day");
+        if (!year || !month || !day || *year < 1 || *year > 65535 || *month < 1 || *month > 12 ||
+            *day < 1 || *day > 31) {
+            return false;
+        }
+        const BatteryManufactureDate date{static_cast<std::uint8_t>(*day),
+                                          static_cast<std::uint8_t>(*month),
+                                          static_cast<std::uint16_t>(*year)};
+        return put(out, date);
+    }
+
+    bool temperature(std::span<std::byte> out) const {
+        const std::optional<std::int64_t> celsiusTenths = snapshot_.integer("temp");
+        // Below absolute zero or beyond any battery is a bad reading.
+        if (!celsiusTenths || *celsiusTenths < -2731 || *celsiusTenths > 100000) {
+            return false;
+        }
+        const auto kelvinTenths =
+            static_cast<std::uint32_t>((*celsiusTenths * 10 + 27315 + 5) / 10);
+        return put(out, kelvinTenths);
+    }
+
+    std::string folder_;
+    bool ups_ = false;
+    std::uint8_t lineStatus_;
+    SupplySnapshot snapshot_;
+    BatteryReading reading_;
+    std::uint32_t tag_ = 0;
+};
+
+}  // namespace
+
+LinuxBatteryDriver::LinuxBatteryDriver(std::string root) : root_(std::move(root)) {}
+
+std::unique_ptr<BatteryDeviceSet> LinuxBatteryDriver::createDeviceSet(WindowHandle) {
+    DIR* dir = ::opendir(root_.c_str());
+    if (dir == nullptr) {
+        return nullptr;
+    }
+    ::closedir(dir);
+    return std::make_unique<LinuxBatteryDeviceSet>(*this);
+}
+
+std::unique_ptr<BatteryDevice> LinuxBatteryDriver::openDevice(const char* path) {
+    std::vector<SupplyEntry> supplies;
+    if (!haveLineStatus_ && scanPowerSupplies(root_, supplies)) {
+        lineStatus_ = readLineStatus(root_, supplies);
+        haveLineStatus_ = true;
+    }
+    auto device = std::make_unique<LinuxBatteryDevice>(path, lineStatus_);
+    if (!device->load()) {
+        return nullptr;
+    }
+    return device;
+}

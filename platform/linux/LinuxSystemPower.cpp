@@ -1,0 +1,104 @@
+#include "platform/linux/LinuxSystemPower.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/linux/BatteryReading.h"
+#include "platform/linux/PowerSupplyClass.h"
+#include "platform/linux/SupplySnapshot.h"
+
+namespace {
+
+constexpr double minimumRateMw = 10.0;
+
+std::uint32_t lifeSeconds(double mwh, double mw) {
+    const double seconds = 3600.0 * mwh / mw;
+    if (!std::isfinite(seconds) || seconds < 0.0 || seconds >= 4294967294.5) {
+        return BATTERY_LIFE_UNKNOWN;
+    }
+    return static_cast<std::uint32_t>(std::lround(seconds));
+}
+
+}  // namespace
+
+LinuxSystemPower::LinuxSystemPower(std::string root) : root_(std::move(root)) {}
+
+bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
+    std::vector<SupplyEntry> supplies;
+    if (!scanPowerSupplies(root_, supplies)) {
+        return false;
+    }
+    const std::uint8_t lineStatus = readLineStatus(root_, supplies);
+
+    std::vector<BatteryReading> batteries;
+    SupplySnapshot snapshot;
+    for (const SupplyEntry& supply : supplies) {
+        if (isSlotBattery(supply.role) && snapshot.load(root_ + '/' + supply.name) &&
+            snapshot.present()) {
+            batteries.push_back(readBattery(snapshot, lineStatus));
+        }
+    }
+
+    status = SystemPowerStatus{lineStatus, BATTERY_FLAG_NO_BATTERY, BATTERY_PERCENTAGE_UNKNOWN,
+                               0,          BATTERY_LIFE_UNKNOWN,    BATTERY_LIFE_UNKNOWN};
+    if (batteries.empty()) {
+        return true;
+    }
+
+    double remainingSum = 0.0;
+    double fullSum = 0.0;
+    double dischargeSum = 0.0;
+    double percentSum = 0.0;
+    int percentCount = 0;
+    bool charging = false;
+    bool discharging = false;
+    for (const BatteryReading& battery : batteries) {
+        charging = charging || battery.state == BatteryReading::State::Charging;
+        discharging = discharging || battery.state == BatteryReading::State::Discharging;
+        if (battery.percent) {
+            percentSum += *battery.percent;
+            ++percentCount;
+        }
+        if (battery.relative || battery.fullChargedCapacity == 0 ||
+            battery.remaining == BATTERY_UNKNOWN_CAPACITY) {
+            continue;
+        }
+        remainingSum += battery.remaining;
+        fullSum += battery.fullChargedCapacity;
+        if (battery.state == BatteryReading::State::Discharging &&
+            battery.rate != BATTERY_UNKNOWN_RATE) {
+            dischargeSum += std::fabs(static_cast<double>(battery.rate));
+        }
+    }
+
+    double percent = -1.0;
+    if (fullSum > 0.0) {
+        percent = 100.0 * remainingSum / fullSum;
+    } else if (percentCount > 0) {
+        percent = percentSum / percentCount;
+    }
+    if (percent >= 0.0) {
+        status.BatteryLifePercent =
+            static_cast<std::uint8_t>(std::lround(std::min(percent, 100.0)));
+    }
+
+    if (status.BatteryLifePercent == BATTERY_PERCENTAGE_UNKNOWN && !charging && !discharging) {
+        status.BatteryFlag = BATTERY_FLAG_UNKNOWN;
+    } else {
+        std::uint8_t flag = charging ? BATTERY_FLAG_CHARGING : 0;
+        if (status.BatteryLifePercent != BATTERY_PERCENTAGE_UNKNOWN) {
+            const int p = status.BatteryLifePercent;
+            flag |= p > 66 ? BATTERY_FLAG_HIGH : 0;
+            flag |= p < 33 ? BATTERY_FLAG_LOW : 0;
+            flag |= p < 5 ? BATTERY_FLAG_CRITICAL : 0;
+        }
+        status.BatteryFlag = flag;
+    }
+
+    if (lineStatus == AC_LINE_OFFLINE && discharging && !charging &&
+        dischargeSum >= minimumRateMw) {
+        status.BatteryLifeTime = lifeSeconds(remainingSum, dischargeSum);
+        status.BatteryFullLifeTime = lifeSeconds(fullSum, dischargeSum);
+    }
+    return true;
+}

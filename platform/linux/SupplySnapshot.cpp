@@ -1,0 +1,161 @@
+#include "platform/linux/SupplySnapshot.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/linux/AttributeFile.h"
+
+namespace {
+
+// Every attribute that the battery mapping reads. Only these are read from their own
+// files, and only when the uevent does not carry them.
+constexpr std::string_view wantedAttributes[] = {
+    "alarm",
+    "capacity",
+    "capacity_level",
+    "charge_full",
+    "charge_full_design",
+    "charge_now",
+    "current_now",
+    "cycle_count",
+    "energy_avg",
+    "energy_full",
+    "energy_full_design",
+    "energy_now",
+    "manufacture_day",
+    "manufacture_month",
+    "manufacture_year",
+    "manufacturer",
+    "model_name",
+    "online",
+    "power_now",
+    "present",
+    "scope",
+    "serial_number",
+    "status",
+    "technology",
+    "temp",
+    "time_to_empty_avg",
+    "time_to_empty_now",
+    "type",
+    "voltage_avg",
+    "voltage_max_design",
+    "voltage_min_design",
+    "voltage_now",
+};
+
+constexpr std::size_t maxUeventBytes = 8192;
+constexpr std::string_view ueventPrefix = "power_supply_";
+
+// The table's own name for attribute, so that a view of it outlives the caller's text;
+// empty when the mapping does not use the attribute.
+std::string_view wantedName(std::string_view attribute) {
+    const auto found =
+        std::find(std::begin(wantedAttributes), std::end(wantedAttributes), attribute);
+    return found == std::end(wantedAttributes) ? std::string_view() : *found;
+}
+
+}  // namespace
+
+bool SupplySnapshot::load(const std::string& folder) {
+    name_ = folder.substr(folder.find_last_of('/') + 1);
+    uevent_.clear();
+    fileTexts_.clear();
+    values_.clear();
+
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return false;
+    }
+    std::vector<std::string> files;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK &&
+            !wantedName(entry->d_name).empty()) {
+            files.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+
+    if (readBoundedFile((folder + "/uevent").c_str(), maxUeventBytes, uevent_)) {
+        parseUevent();
+    }
+    // A battery out of its bay answers nothing else (ACPI fails every other attribute).
+    const auto has = [this](std::string_view attribute) { return text(attribute).has_value(); };
+    if (!has("present") && std::find(files.begin(), files.end(), "present") != files.end()) {
+        readFileValue(folder, "present");
+    }
+    if (!present()) {
+        return true;
+    }
+    for (const std::string& file : files) {
+        if (!has(file)) {
+            readFileValue(folder, file);
+        }
+    }
+    return true;
+}
+
+void SupplySnapshot::parseUevent() {
+    std::size_t start = 0;
+    while (start < uevent_.size()) {
+        std::size_t end = uevent_.find('\n', start);
+        if (end == std::string::npos) {
+            end = uevent_.size();
+        }
+        const std::size_t equals = uevent_.find('=', start);
+        if (equals < end) {
+            for (std::size_t i = start; i < equals; ++i) {
+                if (uevent_[i] >= 'A' && uevent_[i] <= 'Z') {
+                    uevent_[i] = static_cast<char>(uevent_[i] - 'A' + 'a');
+                }
+            }
+            std::string_view key(uevent_.data() + start, equals - start);
+            // Keys without the class prefix (DEVTYPE, PHYSDEV*) are not attributes.
+            if (key.starts_with(ueventPrefix) && key.size() > ueventPrefix.size()) {
+                key.remove_prefix(ueventPrefix.size());
+                values_.push_back(
+                    {key, std::string_view(uevent_.data() + equals + 1, end - equals - 1)});
+            }
+        }
+        start = end + 1;
+    }
+}
+
+void SupplySnapshot::readFileValue(const std::string& folder, std::string_view attribute) {
+    std::string content;
+    const std::string path = folder + '/' + std::string(attribute);
+    if (!readBoundedFile(path.c_str(), maxAttributeBytes, content)) {
+        return;  // missing, or an error such as ENODEV: the value is unknown
+    }
+    fileTexts_.push_back(std::move(content));
+    values_.push_back({wantedName(attribute), attributeValue(fileTexts_.back())});
+}
+
+std::optional<std::string_view> SupplySnapshot::text(std::string_view attribute) const {
+    for (const Value& value : values_) {
+        if (value.attribute == attribute) {
+            return value.text;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> SupplySnapshot::integer(std::string_view attribute) const {
+    const std::optional<std::string_view> value = text(attribute);
+    return value ? parseInteger(*value) : std::nullopt;
+}
+
+std::optional<std::int64_t> SupplySnapshot::count(std::string_view attribute) const {
+    const std::optional<std::int64_t> value = integer(attribute);
+    if (value && *value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool SupplySnapshot::present() const {
+    const std::optional<std::int64_t> value = count("present");
+    return !value || *value != 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every attribute of one power supply that the battery mapping uses, read at one moment:
+// the supply's `uevent` (one read, one consistent set of values) plus the attribute files
+// that the uevent leaves out, such as ACPI's `alarm` or a value the driver could not give
+// when the uevent was made. A missing or unreadable attribute simply has no value.
+class SupplySnapshot {
+  public:
+    // Reads the supply in folder. False when the folder itself cannot be read (the supply
+    // vanished); then the snapshot holds nothing.
+    bool load(const std::string& folder);
+
+    // The supply's name: the last part of its folder.
+    const std::string& name() const { return name_; }
+
+    // An attribute by its file name ("energy_now"), as the kernel printed it.
+    std::optional<std::string_view> text(std::string_view attribute) const;
+
+    // An attribute as a signed integer; nothing when missing or not a number.
+    std::optional<std::int64_t> integer(std::string_view attribute) const;
+
+    // An attribute that counts something (energy, charge, voltage, cycles, seconds):
+    // nothing when missing, not a number, or negative.
+    std::optional<std::int64_t> count(std::string_view attribute) const;
+
+    // Whether the battery is in its bay: `present`, or true when the supply has none.
+    bool present() const;
+
+  private:
+    void parseUevent();
+    void readFileValue(const std::string& folder, std::string_view attribute);
+
+    struct Value {
+        std::string_view attribute;
+        std::string_view text;
+    };
+    std::string name_;
+    std::string uevent_;                 // the uevent text, keys folded to lower case
+    std::deque<std::string> fileTexts_;  // files read one by one; a deque keeps views valid
+    std::vector<Value> values_;          // views into uevent_ and fileTexts_
+};

@@ -1,0 +1,87 @@
+#include "platform/linux/SupplyText.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Decodes one UTF-8 character at text[i]; returns its length, or 0 for an invalid byte.
+int decodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int length = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, c = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, c = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, c = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (int k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+bool keep(char32_t c) {
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != 0xFFFD;
+}
+
+bool blank(char32_t c) {
+    return c == ' ' || c == 0xA0;
+}
+
+}  // namespace
+
+int cleanSupplyText(std::string_view raw, std::span<char16_t, batteryTextUnits> out) {
+    std::vector<char32_t> characters;
+    characters.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size();) {
+        char32_t c = 0;
+        const int length = decodeUtf8(raw, i, c);
+        if (length == 0) {
+            ++i;  // a byte that is not text
+            continue;
+        }
+        i += length;
+        if (keep(c)) {
+            characters.push_back(c);
+        }
+    }
+    auto first = std::find_if_not(characters.begin(), characters.end(), blank);
+    auto last = std::find_if_not(characters.rbegin(), std::make_reverse_iterator(first), blank);
+
+    std::fill(out.begin(), out.end(), u'\0');
+    int units = 0;
+    for (auto it = first; it != last.base(); ++it) {
+        const char32_t c = *it;
+        if (c < 0x10000) {
+            if (units + 1 > batteryTextUnits) {
+                break;
+            }
+            out[units++] = static_cast<char16_t>(c);
+        } else {
+            if (units + 2 > batteryTextUnits) {
+                break;
+            }
+            out[units++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out[units++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return units;
+}

@@ -1,0 +1,349 @@
+#include "platform/linux/LinuxBatteryDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "battery/BatterySlotSet.h"
+#include "platform/Ports.h"
+#include "platform/linux/LinuxSystemPower.h"
+#include "support/FixtureTree.h"
+
+namespace {
+
+std::string narrow(const char16_t (&text)[batteryTextUnits]) {
+    std::string out;
+    for (char16_t unit : text) {
+        if (unit == 0) {
+            break;
+        }
+        out += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+    return out;
+}
+
+// The kernel's tree at root, read through the real ports.
+class ClassReader {
+  public:
+    explicit ClassReader(const std::string& root) : driver_(root), power_(root) {
+        ports = Ports{&driver_, &power_};
+        set = std::make_unique<BatterySlotSet>(noWindow);
+    }
+    ~ClassReader() { ports = Ports{}; }
+
+    std::unique_ptr<BatterySlotSet> set;
+
+  private:
+    LinuxBatteryDriver driver_;
+    LinuxSystemPower power_;
+};
+
+constexpr std::uint32_t system = BATTERY_SYSTEM_BATTERY;
+constexpr std::uint32_t relative = BATTERY_SYSTEM_BATTERY | BATTERY_CAPACITY_RELATIVE;
+constexpr std::uint32_t onLine = BATTERY_POWER_ON_LINE;
+constexpr std::uint32_t discharging = BATTERY_DISCHARGING;
+constexpr std::uint32_t charging = BATTERY_CHARGING;
+constexpr std::uint32_t unknownCapacity = BATTERY_UNKNOWN_CAPACITY;
+constexpr std::uint32_t unknownVoltage = BATTERY_UNKNOWN_VOLTAGE;
+constexpr std::int32_t unknownRate = BATTERY_UNKNOWN_RATE;
+constexpr std::uint32_t unknownTime = BATTERY_UNKNOWN_TIME;
+
+struct SlotCase {
+    const char* fixture;
+    bool shared;
+    int slot;
+    std::uint32_t capabilities;
+    std::uint32_t designed;
+    std::uint32_t full;
+    std::uint32_t capacity;
+    std::uint32_t voltage;
+    std::int32_t rate;
+    std::uint32_t powerState;
+    std::uint32_t estimatedTime;
+    std::uint32_t alert1;
+    const char* chemistry;     // four bytes
+    const char* manufacturer;  // null: the request fails
+    const char* model;
+    const char* serial;
+};
+
+const SlotCase slotCases[] = {
+    {"asus-v16-energy-not-charging-at-limit", true, 0, system, 63041, 60512, 58414, 13026, 0,
+     onLine, unknownTime, 0, "\0\0\0\0", "OEM", "X350052", "123456789"},
+    {"dell-pn1vn08-charge-charging", true, 0, system, 51004, 42750, 42089, 12729, 4708,
+     onLine | charging, unknownTime, 0, "LION", "SMP-ATL4.49", "DELL PN1VN08", "2958"},
+    {"dell-xps15-9560-charge-discharging", true, 0, system, 55997, 55871, 51767, 12366, -16781,
+     discharging, 11105, 0, "LION", "LGC-LGC4.64", "DELL 5D91C78", "1946"},
+    {"dell-xps15-bat1-energy-full-no-power-now", true, 0, system, 91000, 89210, 89210, 12782, 0,
+     onLine, unknownTime, 0, "LION", "Simplo", "PABAS0241231", "41167"},
+    {"lenovo-42t4977-energy-unknown-power0", true, 0, system, 38920, 25500, 8300, 14526, 0, 0,
+     unknownTime, 0, "LION", "SMP", "42T4977", "973"},
+    {"thinkpad-45n1153-energy-discharging-perfile", true, 0, system, 99460, 67490, 46410, 11558,
+     -15453, discharging, 10812, 3379, "LION", "LGC", "45N1153", "382"},
+    {"thinkpad-lnv45n1-energy-discharging-ac-offline", true, 0, system, 47520, 45070, 36580, 11660,
+     -5002, discharging, 26327, 2253, "LION", "LGC", "LNV-45N1", "38109"},
+    {"two-batteries-discharging", false, 0, system, 57000, 50000, 25000, 11500, -10000, discharging,
+     9000, 2500, "LION", "SMP", "5B10W13930", "1234"},
+    {"two-batteries-discharging", false, 1, system, 23100, 22000, 16500, 11800, -5500, discharging,
+     10800, 1100, "LION", "LGC", "45N1041", "42"},
+    {"second-battery-bay-empty", false, 0, system, 45000, 40000, 30000, 12600, 8000,
+     onLine | charging, unknownTime, 0, "LION", "Simplo", "PABAS0241231", "41167"},
+    {"value-without-newline", false, 0, system, 42000, 40000, 20000, 11100, -5000, discharging,
+     14400, 0, "\0\0\0\0", "Celxpert", "L19C3PF4", "925"},
+    {"percent-only-system-battery", false, 0, relative, 100, 100, 64, unknownVoltage, unknownRate,
+     discharging, unknownTime, 0, "LION", nullptr, "BQ27546", nullptr},
+    {"charge-without-voltage", false, 0, relative, 100, 100, 50, unknownVoltage, -20, discharging,
+     9000, 0, "\0\0\0\0", "ACME", "CELL1", nullptr},
+    {"bad-values", false, 0, relative, 100, 100, 100, unknownVoltage, unknownRate, 0, unknownTime,
+     0, "\0\0\0\0", nullptr, "PackOne", "77"},
+};
+
+TEST(LinuxBatteryDriver, FillsTheRecordsOfEveryFixtureBattery) {
+    for (const SlotCase& c : slotCases) {
+        SCOPED_TRACE(std::string(c.fixture) + " slot " + std::to_string(c.slot));
+        const std::string root = c.shared ? sharedFixture(c.fixture) : ownFixture(c.fixture);
+        if (root.empty()) {
+            continue;  // reported by SharedFixturesArePresent
+        }
+        ClassReader reader(root);
+        const BatterySlotSet& set = *reader.set;
+        const int s = c.slot;
+        ASSERT_EQ(set.infoValid[s], 1);
+        ASSERT_EQ(set.statusValid[s], 1);
+        ASSERT_EQ(set.estimatedTimeValid[s], 1);
+        const BatteryInformation& info = set.info[s];
+        EXPECT_EQ(info.Capabilities, c.capabilities);
+        EXPECT_EQ(info.Technology, 1);
+        EXPECT_EQ(std::memcmp(info.Chemistry, c.chemistry, 4), 0);
+        EXPECT_EQ(info.DesignedCapacity, c.designed);
+        EXPECT_EQ(info.FullChargedCapacity, c.full);
+        EXPECT_EQ(info.DefaultAlert1, c.alert1);
+        EXPECT_EQ(info.DefaultAlert2, 0u);
+        EXPECT_EQ(set.status[s].Capacity, c.capacity);
+        EXPECT_EQ(set.status[s].Voltage, c.voltage);
+        EXPECT_EQ(set.status[s].Rate, c.rate);
+        EXPECT_EQ(set.status[s].PowerState, c.powerState);
+        EXPECT_EQ(set.estimatedTime[s], c.estimatedTime);
+        const auto expectText = [](int valid, const char16_t(&text)[batteryTextUnits],
+                                   const char* expected) {
+            if (expected == nullptr) {
+                EXPECT_EQ(valid, 0);
+            } else {
+                EXPECT_EQ(valid, 1);
+                EXPECT_EQ(narrow(text), expected);
+            }
+        };
+        expectText(set.manufacturerNameValid[s], set.manufacturerName[s], c.manufacturer);
+        expectText(set.deviceNameValid[s], set.deviceName[s], c.model);
+        expectText(set.serialNumberValid[s], set.serialNumber[s], c.serial);
+        EXPECT_EQ(set.uniqueIdValid[s], 1);
+        EXPECT_EQ(set.temperatureValid[s], 0) << "no fixture has a temperature";
+        EXPECT_EQ(set.manufactureDateValid[s], 0) << "no fixture has a manufacture date";
+    }
+}
+
+TEST(LinuxBatteryDriver, SharedFixturesArePresent) {
+    if (sharedFixture("dell-pn1vn08-charge-charging").empty()) {
+        GTEST_SKIP() << "../shared/fixtures is not beside this checkout: the real machines' "
+                        "trees were not read";
+    }
+}
+
+TEST(LinuxBatteryDriver, CountsDevicesAndBatteriesPerTree) {
+    struct Case {
+        const char* fixture;
+        bool shared;
+        int deviceCount;
+        int batteryCount;
+    };
+    const Case cases[] = {
+        {"ac-adapter-online-old-kernel", true, 0, 0},
+        {"dell-xps13-ucsi-usbc-offline", true, 0, 0},
+        {"logitech-g903-hidpp-receiver-and-usb", true, 0, 0},
+        {"logitech-g935-headset-hidpp-discharging-3pct", true, 0, 0},
+        {"steelseries-headset-device-scope", true, 0, 0},
+        {"wacom-intuos-pro-bluetooth-discharging", true, 0, 0},
+        {"wacom-intuos5-dongle-charging", true, 0, 0},
+        {"wacom-pen-digitiser-unknown-status", true, 0, 0},
+        {"thinkpad-lnv45n1-energy-discharging-ac-offline", true, 1, 1},
+        {"two-batteries-discharging", false, 2, 2},
+        {"second-battery-bay-empty", false, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string root = c.shared ? sharedFixture(c.fixture) : ownFixture(c.fixture);
+        if (root.empty()) {
+            continue;
+        }
+        ClassReader reader(root);
+        EXPECT_EQ(reader.set->deviceCount, c.deviceCount);
+        EXPECT_EQ(reader.set->batteryCount, c.batteryCount);
+    }
+}
+
+TEST(LinuxBatteryDriver, SecondBatteryBayEmptyHasNoData) {
+    ClassReader reader(ownFixture("second-battery-bay-empty"));
+    const BatterySlotSet& set = *reader.set;
+    EXPECT_EQ(set.infoValid[1], 0);
+    EXPECT_EQ(set.statusValid[1], 0);
+    EXPECT_EQ(set.uniqueIdValid[1], 0);
+}
+
+TEST(LinuxBatteryDriver, UniqueIdJoinsMakerModelAndSerial) {
+    ClassReader reader(ownFixture("two-batteries-discharging"));
+    EXPECT_EQ(narrow(reader.set->uniqueId[0]), "SMP5B10W139301234");
+    EXPECT_EQ(narrow(reader.set->uniqueId[1]), "LGC45N104142");
+}
+
+TEST(LinuxBatteryDriver, BadValuesMakeSingleValuesUnknown) {
+    ClassReader reader(ownFixture("bad-values"));
+    const BatterySlotSet& set = *reader.set;
+    EXPECT_EQ(narrow(set.uniqueId[0]), "PackOne77");
+    EXPECT_EQ(set.info[0].CycleCount, 0u);
+    EXPECT_EQ(set.temperatureValid[0], 0) << "below absolute zero";
+    EXPECT_EQ(set.manufactureDateValid[0], 0) << "month 13";
+}
+
+TEST(LinuxBatteryDriver, TemperatureDateAndFuelGaugeTime) {
+    ScratchTree tree;
+    tree.write("BAT0/type", "Battery\n");
+    tree.write(
+        "BAT0/uevent",
+        "POWER_SUPPLY_NAME=BAT0\nPOWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\n"
+        "POWER_SUPPLY_ENERGY_FULL=50000000\nPOWER_SUPPLY_ENERGY_NOW=25000000\n"
+        "POWER_SUPPLY_POWER_NOW=-10000000\nPOWER_SUPPLY_TEMP=254\n"
+        "POWER_SUPPLY_TIME_TO_EMPTY_NOW=8000\nPOWER_SUPPLY_MANUFACTURE_YEAR=2004\n"
+        "POWER_SUPPLY_MANUFACTURE_MONTH=3\nPOWER_SUPPLY_MANUFACTURE_DAY=18\n"
+        "POWER_SUPPLY_MODEL_NAME=SBS\n");
+    ClassReader reader(tree.path());
+    const BatterySlotSet& set = *reader.set;
+    ASSERT_EQ(set.temperatureValid[0], 1);
+    EXPECT_EQ(set.temperature[0], 2986u) << "25.4 °C in tenths of a kelvin";
+    ASSERT_EQ(set.manufactureDateValid[0], 1);
+    EXPECT_EQ(set.manufactureDate[0].Day, 18);
+    EXPECT_EQ(set.manufactureDate[0].Month, 3);
+    EXPECT_EQ(set.manufactureDate[0].Year, 2004);
+    EXPECT_EQ(set.estimatedTime[0], 8000u) << "the fuel gauge's own estimate wins";
+    EXPECT_EQ(set.status[0].Rate, -10000) << "a negative raw rate keeps its sign";
+    EXPECT_EQ(set.uniqueIdValid[0], 1);
+    EXPECT_EQ(narrow(set.uniqueId[0]), "SBS");
+}
+
+TEST(LinuxBatteryDriver, UnknownStatusPackIsIdleOnMainsAndDischargesOnBattery) {
+    struct Case {
+        const char* situation;
+        const char* acOnline;
+        const char* powerNow;
+        std::int32_t rate;
+        std::uint32_t powerState;
+    };
+    const Case cases[] = {
+        {"idle_pack_rate_zero", "0", "0", 0, 0},
+        {"on_battery_positive_rate", "0", "7000000", -7000, discharging},
+        {"on_mains_positive_rate", "1", "7000000", 0, onLine},
+        {"negative_rate_follows_the_abi", "1", "-7000000", -7000, onLine | discharging},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        ScratchTree tree;
+        tree.write("AC/type", "Mains\n");
+        tree.write("AC/online", std::string(c.acOnline) + "\n");
+        tree.write("BAT0/type", "Battery\n");
+        tree.write("BAT0/status", "Unknown\n");
+        tree.write("BAT0/energy_full", "50000000\n");
+        tree.write("BAT0/energy_now", "40000000\n");
+        tree.write("BAT0/power_now", std::string(c.powerNow) + "\n");
+        ClassReader reader(tree.path());
+        EXPECT_EQ(reader.set->status[0].Rate, c.rate);
+        EXPECT_EQ(reader.set->status[0].PowerState, c.powerState);
+    }
+}
+
+TEST(LinuxBatteryDriver, CriticalBitFromLevelOrLowCharge) {
+    ScratchTree tree;
+    tree.write("BAT0/type", "Battery\n");
+    tree.write("BAT0/status", "Discharging\n");
+    tree.write("BAT0/energy_full", "50000000\n");
+    tree.write("BAT0/energy_now", "2000000\n");
+    tree.write("BAT0/power_now", "9000000\n");
+    tree.write("BAT1/type", "Battery\n");
+    tree.write("BAT1/status", "Charging\n");
+    tree.write("BAT1/capacity_level", "Critical\n");
+    tree.write("BAT1/energy_full", "50000000\n");
+    tree.write("BAT1/energy_now", "20000000\n");
+    ClassReader reader(tree.path());
+    // Without a line-power supply, the charging pack says the machine is on mains.
+    EXPECT_EQ(reader.set->status[0].PowerState, onLine | discharging | BATTERY_CRITICAL) << "4 %";
+    EXPECT_EQ(reader.set->status[1].PowerState, onLine | charging | BATTERY_CRITICAL);
+    EXPECT_EQ(reader.set->status[1].Rate, unknownRate) << "charging without power_now";
+}
+
+TEST(LinuxBatteryDriver, OverFullPackRaisesFullChargedCapacity) {
+    ScratchTree tree;
+    tree.write("BAT0/type", "Battery\n");
+    tree.write("BAT0/status", "Full\n");
+    tree.write("BAT0/energy_full", "50000000\n");
+    tree.write("BAT0/energy_full_design", "48000000\n");
+    tree.write("BAT0/energy_now", "50130000\n");
+    ClassReader reader(tree.path());
+    EXPECT_EQ(reader.set->info[0].FullChargedCapacity, 50130u);
+    EXPECT_EQ(reader.set->info[0].DesignedCapacity, 48000u);
+    EXPECT_FLOAT_EQ(reader.set->percent[0], 100.0f);
+}
+
+TEST(LinuxBatteryDriver, SupplyThatVanishesBetweenEnumerationAndOpen) {
+    ScratchTree tree;
+    tree.copyFrom(ownFixture("two-batteries-discharging"));
+    LinuxBatteryDriver driver(tree.path());
+    std::unique_ptr<BatteryDeviceSet> devices = driver.createDeviceSet(noWindow);
+    ASSERT_TRUE(devices);
+    ASSERT_EQ(devices->enumerateInterface(0), BatteryDeviceSet::Enumeration::Found);
+    ASSERT_EQ(devices->enumerateInterface(1), BatteryDeviceSet::Enumeration::Found);
+    EXPECT_EQ(devices->enumerateInterface(2), BatteryDeviceSet::Enumeration::NoMoreItems);
+    char path[512];
+    ASSERT_TRUE(devices->devicePath(0, path));
+    tree.remove("BAT0");
+    EXPECT_EQ(driver.openDevice(path), nullptr);
+    ASSERT_TRUE(devices->devicePath(1, path));
+    EXPECT_NE(driver.openDevice(path), nullptr);
+}
+
+TEST(LinuxBatteryDriver, BatteryGoneBeforeTheNextQueryLeavesNoTrace) {
+    ScratchTree tree;
+    tree.copyFrom(ownFixture("two-batteries-discharging"));
+    ClassReader reader(tree.path());
+    ASSERT_EQ(reader.set->batteryCount, 2);
+    tree.remove("BAT0");
+    reader.set->query();
+    EXPECT_EQ(reader.set->batteryCount, 1);
+    EXPECT_EQ(narrow(reader.set->deviceName[0]), "45N1041") << "BAT1 moves up to slot 0";
+    EXPECT_EQ(reader.set->deviceNameValid[1], 0);
+}
+
+TEST(LinuxBatteryDriver, RequestsForAnotherTagFail) {
+    LinuxBatteryDriver driver(ownFixture("two-batteries-discharging"));
+    std::unique_ptr<BatteryDevice> device =
+        driver.openDevice((ownFixture("two-batteries-discharging") + "/BAT0").c_str());
+    ASSERT_TRUE(device);
+    std::uint32_t tag = 0;
+    ASSERT_TRUE(device->queryTag(100, tag));
+    EXPECT_NE(tag, 0u);
+    BatteryStatus status{};
+    EXPECT_FALSE(device->queryStatus(tag + 1, status));
+    std::uint32_t value = 0;
+    EXPECT_FALSE(device->queryInformation(tag,
+                                          BatteryInformationLevel::BatteryGranularityInformation,
+                                          std::as_writable_bytes(std::span(&value, 1))));
+    EXPECT_FALSE(device->queryInformation(tag, BatteryInformationLevel::BatteryInformation,
+                                          std::as_writable_bytes(std::span(&value, 1))))
+        << "a buffer of the wrong size";
+}
+
+TEST(LinuxBatteryDriver, MissingClassFolderGivesNoDeviceSet) {
+    LinuxBatteryDriver driver("/nonexistent/power_supply");
+    EXPECT_EQ(driver.createDeviceSet(noWindow), nullptr);
+}
+
+}  // namespace
