@@ -100,87 +100,86 @@ const SlotCase slotCases[] = {
      0, "\0\0\0\0", nullptr, "PackOne", "77"},
 };
 
-TEST(LinuxBatteryDriver, FillsTheRecordsOfEveryFixtureBattery) {
-    for (const SlotCase& c : slotCases) {
-        SCOPED_TRACE(std::string(c.fixture) + " slot " + std::to_string(c.slot));
-        const std::string root = c.shared ? sharedFixture(c.fixture) : ownFixture(c.fixture);
-        if (root.empty()) {
-            continue;  // reported by SharedFixturesArePresent
+class FixtureBattery : public testing::TestWithParam<SlotCase> {};
+
+INSTANTIATE_TEST_SUITE_P(LinuxBatteryDriver, FixtureBattery, testing::ValuesIn(slotCases),
+                         [](const testing::TestParamInfo<SlotCase>& info) {
+                             return fixtureTestName(info.param.fixture, info.param.slot);
+                         });
+
+TEST_P(FixtureBattery, FillsTheRecords) {
+    const SlotCase& c = GetParam();
+    FIXTURE_ROOT(root, c.fixture, c.shared);
+    ClassReader reader(root);
+    const BatterySlotSet& set = *reader.set;
+    const int s = c.slot;
+    ASSERT_EQ(set.infoValid[s], 1);
+    ASSERT_EQ(set.statusValid[s], 1);
+    ASSERT_EQ(set.estimatedTimeValid[s], 1);
+    const BatteryInformation& info = set.info[s];
+    EXPECT_EQ(info.Capabilities, c.capabilities);
+    EXPECT_EQ(info.Technology, 1);
+    EXPECT_EQ(std::memcmp(info.Chemistry, c.chemistry, 4), 0);
+    EXPECT_EQ(info.DesignedCapacity, c.designed);
+    EXPECT_EQ(info.FullChargedCapacity, c.full);
+    EXPECT_EQ(info.DefaultAlert1, c.alert1);
+    EXPECT_EQ(info.DefaultAlert2, 0u);
+    EXPECT_EQ(set.status[s].Capacity, c.capacity);
+    EXPECT_EQ(set.status[s].Voltage, c.voltage);
+    EXPECT_EQ(set.status[s].Rate, c.rate);
+    EXPECT_EQ(set.status[s].PowerState, c.powerState);
+    EXPECT_EQ(set.estimatedTime[s], c.estimatedTime);
+    const auto expectText = [](int valid, const char16_t(&text)[batteryTextUnits],
+                               const char* expected) {
+        if (expected == nullptr) {
+            EXPECT_EQ(valid, 0);
+        } else {
+            EXPECT_EQ(valid, 1);
+            EXPECT_EQ(narrow(text), expected);
         }
-        ClassReader reader(root);
-        const BatterySlotSet& set = *reader.set;
-        const int s = c.slot;
-        ASSERT_EQ(set.infoValid[s], 1);
-        ASSERT_EQ(set.statusValid[s], 1);
-        ASSERT_EQ(set.estimatedTimeValid[s], 1);
-        const BatteryInformation& info = set.info[s];
-        EXPECT_EQ(info.Capabilities, c.capabilities);
-        EXPECT_EQ(info.Technology, 1);
-        EXPECT_EQ(std::memcmp(info.Chemistry, c.chemistry, 4), 0);
-        EXPECT_EQ(info.DesignedCapacity, c.designed);
-        EXPECT_EQ(info.FullChargedCapacity, c.full);
-        EXPECT_EQ(info.DefaultAlert1, c.alert1);
-        EXPECT_EQ(info.DefaultAlert2, 0u);
-        EXPECT_EQ(set.status[s].Capacity, c.capacity);
-        EXPECT_EQ(set.status[s].Voltage, c.voltage);
-        EXPECT_EQ(set.status[s].Rate, c.rate);
-        EXPECT_EQ(set.status[s].PowerState, c.powerState);
-        EXPECT_EQ(set.estimatedTime[s], c.estimatedTime);
-        const auto expectText = [](int valid, const char16_t(&text)[batteryTextUnits],
-                                   const char* expected) {
-            if (expected == nullptr) {
-                EXPECT_EQ(valid, 0);
-            } else {
-                EXPECT_EQ(valid, 1);
-                EXPECT_EQ(narrow(text), expected);
-            }
-        };
-        expectText(set.manufacturerNameValid[s], set.manufacturerName[s], c.manufacturer);
-        expectText(set.deviceNameValid[s], set.deviceName[s], c.model);
-        expectText(set.serialNumberValid[s], set.serialNumber[s], c.serial);
-        EXPECT_EQ(set.uniqueIdValid[s], 1);
-        EXPECT_EQ(set.temperatureValid[s], 0) << "no fixture has a temperature";
-        EXPECT_EQ(set.manufactureDateValid[s], 0) << "no fixture has a manufacture date";
-    }
+    };
+    expectText(set.manufacturerNameValid[s], set.manufacturerName[s], c.manufacturer);
+    expectText(set.deviceNameValid[s], set.deviceName[s], c.model);
+    expectText(set.serialNumberValid[s], set.serialNumber[s], c.serial);
+    EXPECT_EQ(set.uniqueIdValid[s], 1);
+    EXPECT_EQ(set.temperatureValid[s], 0) << "no fixture has a temperature";
+    EXPECT_EQ(set.manufactureDateValid[s], 0) << "no fixture has a manufacture date";
 }
 
-TEST(LinuxBatteryDriver, SharedFixturesArePresent) {
-    if (sharedFixture("dell-pn1vn08-charge-charging").empty()) {
-        GTEST_SKIP() << "../shared/fixtures is not beside this checkout: the real machines' "
-                        "trees were not read";
-    }
-}
+struct CountCase {
+    const char* fixture;
+    bool shared;
+    int deviceCount;
+    int batteryCount;
+};
 
-TEST(LinuxBatteryDriver, CountsDevicesAndBatteriesPerTree) {
-    struct Case {
-        const char* fixture;
-        bool shared;
-        int deviceCount;
-        int batteryCount;
-    };
-    const Case cases[] = {
-        {"ac-adapter-online-old-kernel", true, 0, 0},
-        {"dell-xps13-ucsi-usbc-offline", true, 0, 0},
-        {"logitech-g903-hidpp-receiver-and-usb", true, 0, 0},
-        {"logitech-g935-headset-hidpp-discharging-3pct", true, 0, 0},
-        {"steelseries-headset-device-scope", true, 0, 0},
-        {"wacom-intuos-pro-bluetooth-discharging", true, 0, 0},
-        {"wacom-intuos5-dongle-charging", true, 0, 0},
-        {"wacom-pen-digitiser-unknown-status", true, 0, 0},
-        {"thinkpad-lnv45n1-energy-discharging-ac-offline", true, 1, 1},
-        {"two-batteries-discharging", false, 2, 2},
-        {"second-battery-bay-empty", false, 2, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
-        const std::string root = c.shared ? sharedFixture(c.fixture) : ownFixture(c.fixture);
-        if (root.empty()) {
-            continue;
-        }
-        ClassReader reader(root);
-        EXPECT_EQ(reader.set->deviceCount, c.deviceCount);
-        EXPECT_EQ(reader.set->batteryCount, c.batteryCount);
-    }
+const CountCase countCases[] = {
+    {"ac-adapter-online-old-kernel", true, 0, 0},
+    {"dell-xps13-ucsi-usbc-offline", true, 0, 0},
+    {"logitech-g903-hidpp-receiver-and-usb", true, 0, 0},
+    {"logitech-g935-headset-hidpp-discharging-3pct", true, 0, 0},
+    {"steelseries-headset-device-scope", true, 0, 0},
+    {"wacom-intuos-pro-bluetooth-discharging", true, 0, 0},
+    {"wacom-intuos5-dongle-charging", true, 0, 0},
+    {"wacom-pen-digitiser-unknown-status", true, 0, 0},
+    {"thinkpad-lnv45n1-energy-discharging-ac-offline", true, 1, 1},
+    {"two-batteries-discharging", false, 2, 2},
+    {"second-battery-bay-empty", false, 2, 1},
+};
+
+class FixtureTreeCounts : public testing::TestWithParam<CountCase> {};
+
+INSTANTIATE_TEST_SUITE_P(LinuxBatteryDriver, FixtureTreeCounts, testing::ValuesIn(countCases),
+                         [](const testing::TestParamInfo<CountCase>& info) {
+                             return fixtureTestName(info.param.fixture);
+                         });
+
+TEST_P(FixtureTreeCounts, CountsDevicesAndBatteries) {
+    const CountCase& c = GetParam();
+    FIXTURE_ROOT(root, c.fixture, c.shared);
+    ClassReader reader(root);
+    EXPECT_EQ(reader.set->deviceCount, c.deviceCount);
+    EXPECT_EQ(reader.set->batteryCount, c.batteryCount);
 }
 
 TEST(LinuxBatteryDriver, SecondBatteryBayEmptyHasNoData) {

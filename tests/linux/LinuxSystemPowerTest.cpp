@@ -37,23 +37,25 @@ const Case cases[] = {
     {"bad-values", false, {255, 1, 100, 0, unknown, unknown}},
 };
 
-TEST(LinuxSystemPower, StatusOfEveryFixtureTree) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
-        const std::string root = c.shared ? sharedFixture(c.fixture) : ownFixture(c.fixture);
-        if (root.empty()) {
-            continue;  // LinuxBatteryDriver.SharedFixturesArePresent reports the skip
-        }
-        LinuxSystemPower power(root);
-        SystemPowerStatus status{};
-        ASSERT_TRUE(power.readStatus(status));
-        EXPECT_EQ(status.ACLineStatus, c.expected.ACLineStatus);
-        EXPECT_EQ(status.BatteryFlag, c.expected.BatteryFlag);
-        EXPECT_EQ(status.BatteryLifePercent, c.expected.BatteryLifePercent);
-        EXPECT_EQ(status.Reserved1, 0);
-        EXPECT_EQ(status.BatteryLifeTime, c.expected.BatteryLifeTime);
-        EXPECT_EQ(status.BatteryFullLifeTime, c.expected.BatteryFullLifeTime);
-    }
+class FixtureTreeStatus : public testing::TestWithParam<Case> {};
+
+INSTANTIATE_TEST_SUITE_P(LinuxSystemPower, FixtureTreeStatus, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return fixtureTestName(info.param.fixture);
+                         });
+
+TEST_P(FixtureTreeStatus, StatusOfTheTree) {
+    const Case& c = GetParam();
+    FIXTURE_ROOT(root, c.fixture, c.shared);
+    LinuxSystemPower power(root);
+    SystemPowerStatus status{};
+    ASSERT_TRUE(power.readStatus(status));
+    EXPECT_EQ(status.ACLineStatus, c.expected.ACLineStatus);
+    EXPECT_EQ(status.BatteryFlag, c.expected.BatteryFlag);
+    EXPECT_EQ(status.BatteryLifePercent, c.expected.BatteryLifePercent);
+    EXPECT_EQ(status.Reserved1, 0);
+    EXPECT_EQ(status.BatteryLifeTime, c.expected.BatteryLifeTime);
+    EXPECT_EQ(status.BatteryFullLifeTime, c.expected.BatteryFullLifeTime);
 }
 
 TEST(LinuxSystemPower, FlagsAtTheThresholds) {

@@ -1,5 +1,6 @@
 #include "support/FixtureTree.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,14 @@ std::string sharedFixture(const std::string& name) {
 
 std::string ownFixture(const std::string& name) {
     return (fs::path(QUENVOR_OWN_FIXTURES) / name).string();
+}
+
+std::string fixtureTestName(const char* fixture, int slot) {
+    std::string name;
+    for (const char* p = fixture; *p != '\0'; ++p) {
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    }
+    return slot < 0 ? name : name + "_slot" + std::to_string(slot);
 }
 
 ScratchTree::ScratchTree() {

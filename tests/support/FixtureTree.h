@@ -27,10 +27,14 @@ class ScratchTree {
     std::string path_;
 };
 
-// Skips the test, with the reason, when the real machines' fixtures are not beside the
-// checkout.
-#define REQUIRE_SHARED_FIXTURE(variable, name)                                      \
-    const std::string variable = sharedFixture(name);                               \
-    if (variable.empty()) {                                                         \
-        GTEST_SKIP() << "../shared/fixtures is not beside this checkout: " << name; \
+// A test name for a fixture case: the fixture's name with every other character than a
+// letter or digit as '_', and the slot after it when one is given.
+std::string fixtureTestName(const char* fixture, int slot = -1);
+
+// Declares root as the fixture's tree; skips the test, with the reason, when it is one of
+// the real machines' trees and those are not beside the checkout.
+#define FIXTURE_ROOT(root, fixture, shared)                                            \
+    const std::string root = (shared) ? sharedFixture(fixture) : ownFixture(fixture);  \
+    if (root.empty()) {                                                                \
+        GTEST_SKIP() << "../shared/fixtures is not beside this checkout: " << fixture; \
     }
