@@ -1,7 +1,13 @@
 #pragma once
 
 class BatteryDriver;
+class Clock;
+class FileSystem;
+class MessageBoxes;
+class SharedMemory;
+class Sound;
 class SystemPower;
+class WindowSystem;
 
 // The platform services in use, one record for the whole process. Start-up fills it with
 // the real implementations; a test fills it with fakes. The system's code reaches the
@@ -9,6 +15,12 @@ class SystemPower;
 struct Ports {
     BatteryDriver* batteryDriver = nullptr;
     SystemPower* systemPower = nullptr;
+    Clock* clock = nullptr;
+    MessageBoxes* messageBoxes = nullptr;
+    Sound* sound = nullptr;
+    FileSystem* fileSystem = nullptr;
+    SharedMemory* sharedMemory = nullptr;
+    WindowSystem* windowSystem = nullptr;
 };
 
 extern Ports ports;

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++        # build
+    pkg-config libcanberra-dev   # the low-charge alarm's sound
     libgtest-dev libgmock-dev    # unit tests
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`

@@ -36,7 +36,11 @@ Interface fullBattery(std::uint32_t capacity = 5000, std::uint32_t fullCapacity 
 
 class BatterySlotSetTest : public testing::Test {
   protected:
-    void SetUp() override { ports = Ports{&driver, &power}; }
+    void SetUp() override {
+        ports = Ports{};
+        ports.batteryDriver = &driver;
+        ports.systemPower = &power;
+    }
     void TearDown() override {
         EXPECT_EQ(driver.openDevices, 0) << "a device was left open";
         ports = Ports{};

@@ -28,7 +28,9 @@ std::string narrow(const char16_t (&text)[batteryTextUnits]) {
 class ClassReader {
   public:
     explicit ClassReader(const std::string& root) : driver_(root), power_(root) {
-        ports = Ports{&driver_, &power_};
+        ports = Ports{};
+        ports.batteryDriver = &driver_;
+        ports.systemPower = &power_;
         set = std::make_unique<BatterySlotSet>(noWindow);
     }
     ~ClassReader() { ports = Ports{}; }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/WindowHandle.h"
+
+// Draws the charge chart into the chart control of window.
+void paintChart(WindowHandle window);

@@ -1,0 +1,133 @@
+#include "monitor/RunControl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/MainWindowIds.h"
+#include "app/StatusPanel.h"
+#include "battery/BatteryChemistryTable.h"
+#include "battery/DriverText.h"
+#include "mini/MiniMonitor.h"
+#include "monitor/MonitorState.h"
+#include "monitor/SampleTick.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Ports.h"
+#include "platform/SystemPower.h"
+#include "platform/WindowSystem.h"
+#include "storage/Settings.h"
+
+namespace {
+
+constexpr std::uint32_t shortestTimerMs = 10;
+constexpr std::uint32_t longestTimerMs = 0x7FFFFFFF;
+
+void setRunButtons(WindowHandle window, bool running) {
+    ports.windowSystem->enableControl(window, ID_START, !running);
+    ports.windowSystem->enableControl(window, ID_STOP, running);
+    ports.windowSystem->enableControl(window, ID_CLEAR, !running);
+}
+
+void describeSlots(const BatterySlotSet& set) {
+    for (int slot = 0; slot < BatterySlotSet::slotCount; ++slot) {
+        if (!set.manufacturerNameValid[slot]) {
+            continue;  // an earlier run's description stays
+        }
+        SlotDescription& description = monitorState.slotDescriptions[slot];
+        if (set.uniqueIdValid[slot]) {
+            driverTextToUtf8(set.uniqueId[slot], description.uniqueIdText,
+                             sizeof description.uniqueIdText);
+        } else {
+            std::strcpy(description.uniqueIdText, "N/A");
+        }
+        driverTextToUtf8(set.manufacturerName[slot], description.manufacturerText,
+                         sizeof description.manufacturerText);
+        if (const char* chemistry = BatteryChemistryTable::lookup(set.info[slot].Chemistry)) {
+            std::snprintf(description.chemistryText, sizeof description.chemistryText, "%s",
+                          chemistry);
+        }
+        const BatteryStatus& status = set.status[slot];
+        description.voltage = set.statusValid[slot] && status.Voltage != BATTERY_UNKNOWN_VOLTAGE
+                                  ? static_cast<float>(status.Voltage) * 0.001f
+                                  : -1.0f;
+    }
+}
+
+}  // namespace
+
+std::uint32_t sampleIntervalMs(float sampleTimeSec) {
+    const double ms = static_cast<double>(sampleTimeSec) * 1000.0;
+    if (!(ms >= shortestTimerMs)) {
+        return shortestTimerMs;  // too short, negative, or not a number
+    }
+    if (ms >= longestTimerMs) {
+        return longestTimerMs;
+    }
+    return static_cast<std::uint32_t>(ms);
+}
+
+void Start(WindowHandle window) {
+    ports.systemPower->readStatus(powerStatus);  // a failure shows at the first tick
+    if (powerStatus.BatteryFlag == 128 &&
+        ports.messageBoxes->show(
+            window,
+            "No battery or UPS was detected for this computer\ndo you wish to continue anyway ?\n",
+            "No battery?", MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes) {
+        return;
+    }
+    setRunButtons(window, true);
+    try {
+        monitorState.runSlotSet = std::make_unique<BatterySlotSet>(window);
+    } catch (const std::bad_alloc&) {
+        setRunButtons(window, false);  // no set, no run: the engine needs one throughout
+        return;
+    }
+    BatterySlotSet& set = *monitorState.runSlotSet;
+    describeSlots(set);
+    for (int slot = 0; slot < BatterySlotSet::slotCount; ++slot) {
+        if (set.statusValid[slot] && set.status[slot].Capacity != BATTERY_UNKNOWN_CAPACITY) {
+            set.startCapacity[slot] = set.status[slot].Capacity;
+        }
+    }
+    ports.windowSystem->setTimer(window, TIMER_SAMPLE,
+                                 sampleIntervalMs(settings.record.sampleTimeSec));
+    ports.windowSystem->setTimer(window, TIMER_CLOCK, 1000);
+    monitorState.runState = Running;
+    monitorState.startPercent =
+        powerStatus.BatteryLifePercent > 100 ? 100 : powerStatus.BatteryLifePercent;
+    monitorState.startClock = ports.clock->runClockMs();
+    sampleTick(window);
+    refreshStatusPanel(window);
+}
+
+void Stop(WindowHandle window) {
+    ports.windowSystem->killTimer(window, TIMER_SAMPLE);
+    ports.windowSystem->killTimer(window, TIMER_CLOCK);
+    monitorState.runState = Stopped;
+    refreshStatusPanel(window);
+    monitorState.runSlotSet.reset();
+    setRunButtons(window, false);
+}
+
+void dispatchTimer(WindowHandle window, int timerId) {
+    switch (timerId) {
+        case TIMER_SAMPLE:
+            sampleTick(window);
+            break;
+        case TIMER_CLOCK: {
+            const std::uint32_t elapsedMs = static_cast<std::uint32_t>(ports.clock->runClockMs()) -
+                                            static_cast<std::uint32_t>(monitorState.startClock);
+            const std::uint32_t s = elapsedMs / 1000;
+            std::snprintf(monitorState.runTimeText, sizeof monitorState.runTimeText,
+                          "%02u:%02u:%02u", s / 3600, s % 3600 / 60, s % 60);
+            ports.windowSystem->setControlText(window, ID_RUN_TIME, monitorState.runTimeText);
+            break;
+        }
+        case TIMER_MINI:
+            repaintMiniMonitor(window);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// A local date and time with milliseconds, in the original 16-byte layout.
+struct SystemTime {
+    std::uint16_t year;       // full year, e.g. 2004
+    std::uint16_t month;      // 1 to 12
+    std::uint16_t dayOfWeek;  // 0 Sunday to 6 Saturday
+    std::uint16_t day;        // 1 to 31
+    std::uint16_t hour;
+    std::uint16_t minute;
+    std::uint16_t second;
+    std::uint16_t milliseconds;
+};
+
+static_assert(sizeof(SystemTime) == 16);
+
+// Time as the system's code reads it.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+
+    // Real elapsed milliseconds since the process started, 1000 a second, counting on
+    // while the machine is suspended; never processor time. It wraps modulo 2^32, so
+    // differences of two readings are taken modulo 2^32 (exact for 49 days).
+    virtual std::int32_t runClockMs() = 0;
+
+    // The local time now.
+    virtual SystemTime localTime() = 0;
+};

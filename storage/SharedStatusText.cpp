@@ -1,0 +1,113 @@
+#include "storage/SharedStatusText.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "battery/DriverText.h"
+
+namespace {
+
+std::string format(const char* pattern, auto... values) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, pattern, values...);
+    return buffer;
+}
+
+std::string uniqueIdUtf8(const SharedStatusRecord& record, int slot) {
+    char text[4 * batteryTextUnits + 1];
+    driverTextToUtf8(record.uniqueId[slot], text, sizeof text);
+    return text;
+}
+
+// A text as a JSON string: quotes, backslashes and control characters escaped.
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += format("\\u%04x", static_cast<unsigned>(c));
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string chemistry(const BatteryInformation& info) {
+    std::string code;
+    for (const std::uint8_t c : info.Chemistry) {
+        code += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
+    }
+    return code;
+}
+
+}  // namespace
+
+std::string sharedStatusText(const SharedStatusRecord& r) {
+    const SystemPowerStatus& p = r.powerStatus;
+    std::string out = format("valid: %u\nbatteryCount: %d\ndeviceCount: %d\n", r.valid,
+                             r.batteryCount, r.deviceCount);
+    out += format(
+        "powerStatus: ACLineStatus %u, BatteryFlag %u, BatteryLifePercent %u, Reserved1 %u, "
+        "BatteryLifeTime %u, BatteryFullLifeTime %u\n",
+        p.ACLineStatus, p.BatteryFlag, p.BatteryLifePercent, p.Reserved1, p.BatteryLifeTime,
+        p.BatteryFullLifeTime);
+    for (int i = 0; i < 4; ++i) {
+        const BatteryStatus& s = r.status[i];
+        const BatteryInformation& n = r.info[i];
+        out += format("slot %d:\n", i);
+        out += format("  uniqueIdValid: %d\n  uniqueId: %s\n", r.uniqueIdValid[i],
+                      uniqueIdUtf8(r, i).c_str());
+        out += format(
+            "  statusValid: %d\n  status: PowerState 0x%08x, Capacity %u, Voltage %u, Rate %d\n",
+            r.statusValid[i], s.PowerState, s.Capacity, s.Voltage, s.Rate);
+        out += format(
+            "  infoValid: %d\n  info: Capabilities 0x%08x, Technology %u, Chemistry \"%s\", "
+            "DesignedCapacity %u, FullChargedCapacity %u, DefaultAlert1 %u, DefaultAlert2 %u, "
+            "CriticalBias %u, CycleCount %u\n",
+            r.infoValid[i], n.Capabilities, n.Technology, chemistry(n).c_str(), n.DesignedCapacity,
+            n.FullChargedCapacity, n.DefaultAlert1, n.DefaultAlert2, n.CriticalBias, n.CycleCount);
+        out += format("  percent: %.9g\n", static_cast<double>(r.percent[i]));
+    }
+    return out;
+}
+
+std::string sharedStatusJson(const SharedStatusRecord& r) {
+    const SystemPowerStatus& p = r.powerStatus;
+    std::string out = format("{\"valid\":%u,\"batteryCount\":%d,\"deviceCount\":%d,", r.valid,
+                             r.batteryCount, r.deviceCount);
+    out += format(
+        "\"powerStatus\":{\"ACLineStatus\":%u,\"BatteryFlag\":%u,\"BatteryLifePercent\":%u,"
+        "\"Reserved1\":%u,\"BatteryLifeTime\":%u,\"BatteryFullLifeTime\":%u},\"slots\":[",
+        p.ACLineStatus, p.BatteryFlag, p.BatteryLifePercent, p.Reserved1, p.BatteryLifeTime,
+        p.BatteryFullLifeTime);
+    for (int i = 0; i < 4; ++i) {
+        const BatteryStatus& s = r.status[i];
+        const BatteryInformation& n = r.info[i];
+        out += i == 0 ? "{" : ",{";
+        out += format("\"uniqueIdValid\":%d,\"uniqueId\":", r.uniqueIdValid[i]);
+        out += jsonString(uniqueIdUtf8(r, i));
+        out += format(
+            ",\"statusValid\":%d,\"status\":{\"PowerState\":%u,\"Capacity\":%u,\"Voltage\":%u,"
+            "\"Rate\":%d}",
+            r.statusValid[i], s.PowerState, s.Capacity, s.Voltage, s.Rate);
+        out += format(
+            ",\"infoValid\":%d,\"info\":{\"Capabilities\":%u,\"Technology\":%u,"
+            "\"Chemistry\":",
+            r.infoValid[i], n.Capabilities, n.Technology);
+        out += jsonString(chemistry(n));
+        out += format(
+            ",\"DesignedCapacity\":%u,\"FullChargedCapacity\":%u,\"DefaultAlert1\":%u,"
+            "\"DefaultAlert2\":%u,\"CriticalBias\":%u,\"CycleCount\":%u}",
+            n.DesignedCapacity, n.FullChargedCapacity, n.DefaultAlert1, n.DefaultAlert2,
+            n.CriticalBias, n.CycleCount);
+        const float percent = r.percent[i];
+        // JSON has no NaN or infinity; such a percent reads as null.
+        out += percent == percent && percent - percent == 0.0f
+                   ? format(",\"percent\":%.9g}", static_cast<double>(percent))
+                   : std::string(",\"percent\":null}");
+    }
+    return out + "]}\n";
+}

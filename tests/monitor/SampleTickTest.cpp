@@ -1,0 +1,192 @@
+#include "monitor/SampleTick.h"
+
+#include <cstring>
+
+#include "support/EngineTest.h"
+
+namespace {
+
+constexpr std::uint32_t unknown = 0xFFFFFFFF;
+
+class SampleTickTest : public EngineTest {};
+
+TEST_F(SampleTickTest, EstimatesFromTheStoredRate) {
+    struct Case {
+        const char* situation;
+        std::uint8_t percent;
+        std::uint32_t lifeTime;
+        std::uint32_t fullLifeTime;
+        std::int32_t startPercent;
+        std::int32_t elapsedMs;
+        float rate;
+        std::uint32_t lifeTimeAfter;
+        std::uint32_t fullLifeTimeAfter;
+        float totalLifeHours;
+    };
+    const Case cases[] = {
+        {"system_time_7200s_at_50", 50, 7200, unknown, 50, 1000, 0.0069444445f, 7200, 14399, 4.0f},
+        {"system_full_time_kept", 50, 7200, 20000, 50, 1000, 0.0069444445f, 7200, 20000, 4.0f},
+        {"drop_80_to_70_in_600s", 70, unknown, unknown, 80, 600000, 0.016666666f, 4200, 6000,
+         1.6666669f},
+        {"lifetime_zero_counts_as_unknown", 70, 0, 0, 80, 600000, 0.016666666f, 4200, 6000,
+         1.6666669f},
+        {"charge_unchanged", 70, unknown, unknown, 70, 600000, 0.0f, unknown, unknown, 0.0f},
+        {"charge_rising", 75, unknown, unknown, 70, 600000, -0.008333334f, unknown, unknown, 0.0f},
+        {"first_tick_elapsed_zero", 70, unknown, unknown, 80, 0, 0.0f, unknown, unknown, 0.0f},
+        {"unknown_percent_is_100", 255, unknown, unknown, 100, 60000, 0.0f, unknown, unknown, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        reset();
+        power.status = {0, 0, c.percent, 0, c.lifeTime, c.fullLifeTime};
+        clock.nowMs = 5000;
+        beginRun(c.startPercent, 5000 - c.elapsedMs);
+        sampleTick(window);
+        EXPECT_FLOAT_EQ(monitorState.ratePercentPerSec, c.rate);
+        EXPECT_EQ(powerStatus.BatteryLifeTime, c.lifeTimeAfter);
+        EXPECT_EQ(powerStatus.BatteryFullLifeTime, c.fullLifeTimeAfter);
+        EXPECT_FLOAT_EQ(monitorState.totalLifeHours, c.totalLifeHours);
+        const int percent = c.percent > 100 ? 100 : c.percent;
+        EXPECT_EQ(powerStatus.BatteryLifePercent, percent);
+        EXPECT_EQ(monitorState.history.historyPercent[0], percent);
+        EXPECT_EQ(monitorState.history.historyRemainingSecs[0],
+                  static_cast<std::int32_t>(c.lifeTimeAfter));
+        EXPECT_FLOAT_EQ(monitorState.history.historyTotalLifeHours[0], c.totalLifeHours);
+    }
+}
+
+TEST_F(SampleTickTest, TheStoredRateItselfIsExact) {
+    power.status = {0, 0, 50, 0, 7200, unknown};
+    beginRun(50, 0);
+    sampleTick(window);
+    EXPECT_EQ(monitorState.ratePercentPerSec, 0.0069444445f);
+}
+
+TEST_F(SampleTickTest, HugeEstimatesStayInTheSignedRange) {
+    power.status = {0, 0, 1, 0, 0x7FFFFFFF, unknown};  // 1 % left for 68 years
+    beginRun(100, 0);
+    sampleTick(window);
+    EXPECT_GT(monitorState.ratePercentPerSec, 0.0f);
+    EXPECT_EQ(powerStatus.BatteryFullLifeTime, 0x7FFFFFFFu) << "100 / rate is beyond 2^31";
+    EXPECT_EQ(monitorState.history.historyRemainingSecs[0], 0x7FFFFFFF);
+}
+
+TEST_F(SampleTickTest, AlarmPlaysOncePerFallBelowTheLevel) {
+    struct Case {
+        std::uint16_t level;
+        std::vector<std::uint8_t> charges;
+        std::vector<int> played;  // indexes of the samples that played the sound
+    };
+    const Case cases[] = {
+        {10, {12, 9, 9, 10, 11, 9}, {1, 5}},
+        {10, {9, 10, 9}, {0}},
+        {0, {5, 0, 3}, {}},
+        {100, {255, 99}, {1}},  // 255 counts as 100: not below 100
+    };
+    for (const Case& c : cases) {
+        reset();
+        settings.record.soundLevelPercent = c.level;
+        std::strcpy(settings.record.soundFile, "/home/user/low.wav");
+        beginRun(100, 0);
+        std::vector<int> played;
+        for (std::size_t i = 0; i < c.charges.size(); ++i) {
+            power.status.BatteryLifePercent = c.charges[i];
+            const std::size_t before = sound.played.size();
+            sampleTick(window);
+            if (sound.played.size() != before) {
+                played.push_back(static_cast<int>(i));
+            }
+        }
+        EXPECT_EQ(played, c.played) << "level " << c.level;
+        for (const std::string& file : sound.played) {
+            EXPECT_EQ(file, "/home/user/low.wav");
+        }
+    }
+}
+
+TEST_F(SampleTickTest, SoundFileWithoutTerminatorIsBoundedToItsField) {
+    std::memset(settings.record.soundFile, 'a', sizeof settings.record.soundFile);
+    settings.record.soundLevelPercent = 50;
+    power.status.BatteryLifePercent = 10;
+    beginRun(100, 0);
+    sampleTick(window);
+    ASSERT_EQ(sound.played.size(), 1u);
+    EXPECT_EQ(sound.played[0].size(), 256u);
+}
+
+TEST_F(SampleTickTest, FailedPowerReadCountsAndStopsTheTick) {
+    beginRun(100, 0);
+    power.fails = true;
+    const std::vector<std::string> callsBefore = driver.calls;
+    sampleTick(window);
+    EXPECT_EQ(monitorState.sampleCount, 1);
+    EXPECT_EQ(monitorState.history.historyNext, 0);
+    EXPECT_EQ(monitorState.history.historyPercent[0], -1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Error getting battery status.\n");
+    EXPECT_EQ(boxes.shown[0].caption, "Error");
+    EXPECT_EQ(boxes.shown[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(driver.calls, callsBefore) << "no query after the failure";
+}
+
+TEST_F(SampleTickTest, TicksDueWhileTheFailureBoxIsOpenShowNoFurtherBox) {
+    beginRun(100, 0);
+    power.fails = true;
+    int nested = 0;
+    boxes.whileOpen = [&] {
+        for (; nested < 5; ++nested) {
+            sampleTick(window);  // the sample timer fires inside the box's loop
+        }
+    };
+    sampleTick(window);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(monitorState.sampleCount, 6);
+    boxes.whileOpen = nullptr;
+    sampleTick(window);
+    EXPECT_EQ(boxes.shown.size(), 2u) << "a later failure shows its box again";
+}
+
+TEST_F(SampleTickTest, RingWrapsAfterAThousandSamples) {
+    beginRun(100, 0);
+    for (int i = 0; i < 1000; ++i) {
+        power.status.BatteryLifePercent = static_cast<std::uint8_t>(i % 100);
+        sampleTick(window);
+    }
+    EXPECT_EQ(monitorState.history.historyNext, 0) << "the 1000th sample went to entry 999";
+    EXPECT_EQ(monitorState.history.historyPercent[999], 99);
+    power.status.BatteryLifePercent = 42;
+    sampleTick(window);
+    EXPECT_EQ(monitorState.history.historyPercent[0], 42) << "the 1001st overwrites entry 0";
+    EXPECT_EQ(monitorState.history.historyNext, 1);
+    EXPECT_EQ(monitorState.sampleCount, 1001);
+}
+
+TEST_F(SampleTickTest, SampleTimeStampIsTheLocalTime) {
+    beginRun(100, 0);
+    clock.now = SystemTime{2004, 3, 4, 18, 23, 59, 58, 999};
+    sampleTick(window);
+    EXPECT_EQ(monitorState.history.historyTime[0].day, 18);
+    EXPECT_EQ(monitorState.history.historyTime[0].milliseconds, 999);
+}
+
+TEST_F(SampleTickTest, PublishesTheSystemsOwnPowerStatus) {
+    sharedStatusBlock = std::make_unique<SharedStatusBlock>();
+    power.status = {1, 255, 255, 0, unknown, unknown};
+    beginRun(100, 0);
+    sampleTick(window);
+    SharedStatusRecord published;
+    std::memcpy(&published, memory.sections[sharedSectionName].data(), sizeof published);
+    EXPECT_EQ(published.valid, 1u);
+    EXPECT_EQ(published.batteryCount, 0);
+    EXPECT_EQ(published.powerStatus.BatteryLifePercent, 255) << "not clamped";
+    EXPECT_EQ(published.powerStatus.BatteryLifeTime, unknown) << "no estimate";
+    EXPECT_EQ(powerStatus.BatteryLifePercent, 100);
+}
+
+TEST_F(SampleTickTest, OutsideARunNothingHappens) {
+    sampleTick(window);
+    EXPECT_EQ(monitorState.sampleCount, 0);
+    EXPECT_EQ(power.reads, 0);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "fakes/FakeBatteryDriver.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeMessageBoxes.h"
+#include "fakes/FakeSharedMemory.h"
+#include "fakes/FakeSound.h"
+#include "fakes/FakeSystemPower.h"
+#include "fakes/FakeWindowSystem.h"
+#include "monitor/MonitorState.h"
+#include "platform/Ports.h"
+#include "storage/Settings.h"
+#include "storage/SharedStatusBlock.h"
+
+// The engine on fakes of every port, with its global records as at process start and
+// the main window's set-up done (Clear, Stopped).
+class EngineTest : public testing::Test {
+  protected:
+    static constexpr WindowHandle window = 0x1001;
+
+    void SetUp() override { reset(); }
+
+    void TearDown() override {
+        monitorState.runSlotSet.reset();
+        sharedStatusBlock.reset();
+        ports = Ports{};
+    }
+
+    // Everything as at the start of a test; table-driven tests call it for each case.
+    void reset() {
+        TearDown();
+        driver = FakeBatteryDriver();
+        power = FakeSystemPower();
+        clock = FakeClock();
+        boxes = FakeMessageBoxes();
+        sound = FakeSound();
+        memory = FakeSharedMemory();
+        windows = FakeWindowSystem();
+        ports.batteryDriver = &driver;
+        ports.systemPower = &power;
+        ports.clock = &clock;
+        ports.messageBoxes = &boxes;
+        ports.sound = &sound;
+        ports.sharedMemory = &memory;
+        ports.windowSystem = &windows;
+        monitorState = MonitorState{};
+        powerStatus = SystemPowerStatus{};
+        settings.record = Settings().record;
+        Clear(window);
+        monitorState.runState = Stopped;
+        windows.calls.clear();
+    }
+
+    // A run in progress without going through Start.
+    void beginRun(std::int32_t startPercent, std::int32_t startClock) {
+        monitorState.runSlotSet = std::make_unique<BatterySlotSet>(window);
+        monitorState.runState = Running;
+        monitorState.startPercent = startPercent;
+        monitorState.startClock = startClock;
+    }
+
+    FakeBatteryDriver driver;
+    FakeSystemPower power;
+    FakeClock clock;
+    FakeMessageBoxes boxes;
+    FakeSound sound;
+    FakeSharedMemory memory;
+    FakeWindowSystem windows;
+};
