@@ -12,11 +12,11 @@
 #include <string>
 
 #include "battery/BatterySlotSet.h"
+#include "fakes/FakeSound.h"
+#include "fakes/FakeWindowSystem.h"
 #include "monitor/MonitorState.h"
 #include "monitor/SampleTick.h"
 #include "platform/Ports.h"
-#include "platform/Sound.h"
-#include "platform/WindowSystem.h"
 #include "platform/linux/LinuxBatteryDriver.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxSharedMemory.h"
@@ -96,28 +96,13 @@ void BM_SlotSetQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_SlotSetQuery);
 
-// The ports a tick needs beside the battery ones, doing nothing.
-class QuietWindows : public WindowSystem {
-  public:
-    void setTimer(WindowHandle, int, std::uint32_t) override {}
-    void killTimer(WindowHandle, int) override {}
-    void enableControl(WindowHandle, int, bool) override {}
-    void setControlText(WindowHandle, int, const char*) override {}
-    void invalidate(WindowHandle, bool) override {}
-};
-
-class SilentSound : public Sound {
-  public:
-    void playFile(const char*) override {}
-};
-
 void BM_SampleTick(benchmark::State& state) {
     LinuxBatteryDriver driver(root);
     LinuxSystemPower power(root);
     LinuxClock clock;
     LinuxSharedMemory memory("quenvor-bench-" + std::to_string(::getpid()) + "-");
-    QuietWindows windows;
-    SilentSound sound;
+    FakeWindowSystem windows;  // records only: the tick paints into nothing
+    FakeSound sound;
     ports = Ports{};
     ports.batteryDriver = &driver;
     ports.systemPower = &power;

@@ -1,4 +1,5 @@
 #include "mini/MiniMonitor.h"
 
-// The mini monitor arrives later; until then there is nothing to repaint.
+// The mini monitor arrives later; until then there is nothing to open or repaint.
+void openMiniMonitor(WindowHandle) {}
 void repaintMiniMonitor(WindowHandle) {}

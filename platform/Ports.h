@@ -4,6 +4,7 @@ class BatteryDriver;
 class Clock;
 class FileSystem;
 class MessageBoxes;
+class OsVersion;
 class SharedMemory;
 class Sound;
 class SystemPower;
@@ -21,6 +22,7 @@ struct Ports {
     FileSystem* fileSystem = nullptr;
     SharedMemory* sharedMemory = nullptr;
     WindowSystem* windowSystem = nullptr;
+    OsVersion* osVersion = nullptr;
 };
 
 extern Ports ports;

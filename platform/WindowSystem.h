@@ -1,13 +1,62 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "platform/Canvas.h"
 #include "platform/WindowHandle.h"
+#include "platform/WindowTemplate.h"
+
+// What reaches a window's procedure.
+enum class MessageKind {
+    Create,       // the window and its controls exist
+    Size,         // width, height: the new client size
+    Paint,        // the window was invalidated
+    Command,      // id: the control; notification: 0 clicked, 1 selection changed
+    Timer,        // id: the timer
+    DoubleClick,  // the left button, on the window or a control that passes mouse input on
+    Close,        // the user asks to close; unhandled, the window is destroyed
+    Destroy,      // the window is going away
+};
+
+inline constexpr int NOTIFY_CLICKED = 0;
+inline constexpr int NOTIFY_SELECTION_CHANGED = 1;
+
+struct WindowMessage {
+    MessageKind kind;
+    int id = 0;
+    int notification = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A window's procedure; returns true when it handled the message, so that the default
+// action (for Close: destroying the window) is skipped.
+using WindowProcedure = bool (*)(WindowHandle window, const WindowMessage& message);
+
+struct Rect {
+    int left, top, right, bottom;
+};
 
 // Windows and their controls, addressed by window handle and control id.
 class WindowSystem {
   public:
     virtual ~WindowSystem() = default;
+
+    // A hidden window built from a template; its messages go to procedure.
+    virtual WindowHandle createWindow(const WindowTemplate& tpl, WindowProcedure procedure,
+                                      WindowHandle owner) = 0;
+    virtual void destroyWindow(WindowHandle window) = 0;
+    virtual void showWindow(WindowHandle window, bool visible) = 0;
+    virtual void setTitle(WindowHandle window, const char* title) = 0;
+    virtual Rect clientRect(WindowHandle window) = 0;
+    // The smallest size the user may drag the whole window to, frame included.
+    virtual void setMinimumSize(WindowHandle window, int width, int height) = 0;
+
+    // Runs the message loop until quit is posted; returns the quit code.
+    virtual int runMessageLoop() = 0;
+    virtual void postQuit(int code) = 0;
 
     // Timers arrive at the window's procedure as timer messages with their id, also while a
     // modal dialog or message box is open. Setting a timer that exists restarts it.
@@ -16,8 +65,24 @@ class WindowSystem {
 
     virtual void enableControl(WindowHandle window, int controlId, bool enabled) = 0;
     virtual void setControlText(WindowHandle window, int controlId, const char* text) = 0;
+    virtual std::string controlText(WindowHandle window, int controlId) = 0;
+    // A control's rectangle in its window's client coordinates.
+    virtual Rect controlRect(WindowHandle window, int controlId) = 0;
+    // Moves a control without painting it again.
+    virtual void moveControl(WindowHandle window, int controlId, int x, int y, int width,
+                             int height) = 0;
+
+    virtual void addComboRow(WindowHandle window, int controlId, const char* text) = 0;
+    virtual void setComboSelection(WindowHandle window, int controlId, int row) = 0;
+    virtual int comboSelection(WindowHandle window, int controlId) = 0;  // -1 none
 
     // Asks for the whole client area to be painted again, erasing the background first
     // when erase is set.
     virtual void invalidate(WindowHandle window, bool erase) = 0;
+
+    // Drawing into a chart host control's picture; destroying the canvas shows it.
+    virtual std::unique_ptr<Canvas> paintControl(WindowHandle window, int controlId) = 0;
+
+    // Dots per inch of the screen, vertically.
+    virtual int logicalDpiY() = 0;
 };

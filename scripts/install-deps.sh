@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++        # build
     pkg-config libcanberra-dev   # the low-charge alarm's sound
+    qt6-base-dev                 # windows, dialogs, drawing and timers
+    fonts-liberation             # fonts with the metrics of the chart's Arial
+    xvfb xauth                   # a display for the window tests, `make run` and `make demo`
     libgtest-dev libgmock-dev    # unit tests
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`

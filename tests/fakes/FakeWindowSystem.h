@@ -6,18 +6,58 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/RecordingCanvas.h"
 #include "platform/WindowSystem.h"
 
-// Windows that keep what was asked of them: timers, control states and texts, and a log
-// of every call.
+// Windows that keep what was asked of them: timers, control states, texts, rectangles and
+// combo rows, a log of every call, and what was drawn into chart controls.
 class FakeWindowSystem : public WindowSystem {
   public:
     std::map<std::pair<WindowHandle, int>, std::uint32_t> timers;  // running, with interval
     std::map<int, bool> enabled;
     std::map<int, std::string> texts;
+    std::map<int, Rect> rects;
+    std::map<int, std::vector<std::string>> comboRows;
+    std::map<int, int> comboSelected;
+    std::map<WindowHandle, std::string> titles;
+    std::map<WindowHandle, WindowProcedure> procedures;
+    std::vector<RecordingCanvas::Call> drawn;  // calls of the last paintControl
     int invalidations = 0;
+    int quitCode = -1;
     std::vector<std::string> calls;
 
+    WindowHandle createWindow(const WindowTemplate& tpl, WindowProcedure procedure,
+                              WindowHandle) override {
+        const WindowHandle handle = 0x1000 + static_cast<WindowHandle>(procedures.size());
+        procedures[handle] = procedure;
+        calls.push_back(std::string("create ") + tpl.name);
+        return handle;
+    }
+    void destroyWindow(WindowHandle window) override {
+        calls.push_back("destroy");
+        const auto found = procedures.find(window);
+        if (found != procedures.end()) {
+            const WindowProcedure procedure = found->second;
+            procedures.erase(found);
+            procedure(window, WindowMessage{MessageKind::Destroy});
+        }
+    }
+    void showWindow(WindowHandle, bool visible) override {
+        calls.push_back(visible ? "show" : "hide");
+    }
+    void setTitle(WindowHandle window, const char* title) override { titles[window] = title; }
+    Rect clientRect(WindowHandle) override { return Rect{0, 0, 609, 444}; }
+    void setMinimumSize(WindowHandle, int width, int height) override {
+        calls.push_back("minimum " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    int runMessageLoop() override {
+        calls.push_back("loop");
+        return quitCode;
+    }
+    void postQuit(int code) override {
+        quitCode = code;
+        calls.push_back("quit " + std::to_string(code));
+    }
     void setTimer(WindowHandle window, int timerId, std::uint32_t intervalMs) override {
         timers[{window, timerId}] = intervalMs;
         calls.push_back("setTimer " + std::to_string(timerId) + " " + std::to_string(intervalMs));
@@ -32,10 +72,32 @@ class FakeWindowSystem : public WindowSystem {
     }
     void setControlText(WindowHandle, int controlId, const char* text) override {
         texts[controlId] = text;
-        calls.push_back("text " + std::to_string(controlId) + " " + text);
+    }
+    std::string controlText(WindowHandle, int controlId) override { return texts[controlId]; }
+    Rect controlRect(WindowHandle, int controlId) override {
+        const auto found = rects.find(controlId);
+        return found == rects.end() ? Rect{0, 0, 0, 0} : found->second;
+    }
+    void moveControl(WindowHandle, int controlId, int x, int y, int width, int height) override {
+        rects[controlId] = Rect{x, y, x + width, y + height};
+    }
+    void addComboRow(WindowHandle, int controlId, const char* text) override {
+        comboRows[controlId].push_back(text);
+    }
+    void setComboSelection(WindowHandle, int controlId, int row) override {
+        comboSelected[controlId] = row;
+    }
+    int comboSelection(WindowHandle, int controlId) override {
+        const auto found = comboSelected.find(controlId);
+        return found == comboSelected.end() ? -1 : found->second;
     }
     void invalidate(WindowHandle, bool erase) override {
         ++invalidations;
         calls.push_back(erase ? "invalidate erase" : "invalidate");
     }
+    std::unique_ptr<Canvas> paintControl(WindowHandle, int) override {
+        drawn.clear();
+        return std::make_unique<RecordingCanvas>(drawn);
+    }
+    int logicalDpiY() override { return 96; }
 };

@@ -161,10 +161,11 @@ TEST_F(RunControlTest, TimerDispatchByIdOnly) {
     beginRun(100, 0);
     dispatchTimer(window, TIMER_SAMPLE);
     EXPECT_EQ(monitorState.sampleCount, 1);
+    windows.texts.clear();
     dispatchTimer(window, 99);
     dispatchTimer(window, TIMER_MINI);
     EXPECT_EQ(monitorState.sampleCount, 1);
-    EXPECT_TRUE(windows.texts.empty());
+    EXPECT_TRUE(windows.texts.empty()) << "neither a sample nor the clock";
 }
 
 TEST_F(RunControlTest, StopAndStartAgainKeepTheHistory) {

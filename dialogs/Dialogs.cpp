@@ -1,0 +1,7 @@
+#include "dialogs/Dialogs.h"
+
+// The dialogs arrive one by one; until each exists its button does nothing.
+void openSystemInfoDialog(WindowHandle) {}
+void openAboutDialog(WindowHandle) {}
+void openBatteryInfoDialog(WindowHandle) {}
+void openConfigurationDialog(WindowHandle) {}

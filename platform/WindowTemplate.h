@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// A window or dialog described as data: positions and sizes in dialog units, which the
+// window port converts with the template font's average character width / 4 and its
+// height / 8.
+enum class ControlKind {
+    DefaultPushButton,
+    PushButton,
+    Label,         // static text, left-aligned
+    RightLabel,    // static text, right-aligned
+    CentredLabel,  // static text, centred
+    ValueField,    // static text, left-aligned, sunken edge
+    CentredValue,  // static text, centred, sunken edge
+    GroupBox,
+    DropDownList,  // a combo box that only selects from its rows
+    Icon,          // text: the icon resource's name
+    Bitmap,        // text: the bitmap resource's number
+    Picture,       // a framed bitmap; text: the bitmap resource's number
+    Frame,         // an etched frame
+    ChartHost,     // an etched frame whose picture the system's code draws
+};
+
+struct ControlTemplate {
+    int id;  // -1 for controls that are never addressed
+    ControlKind kind;
+    const char* text;
+    int x, y, width, height;
+};
+
+struct WindowTemplate {
+    const char* name;
+    const char* caption;
+    const char* fontFace;
+    int fontPoints;
+    int x, y, width, height;
+    bool resizable;
+    std::span<const ControlTemplate> controls;
+};
+
+// True when no two addressed controls of a template share an id.
+constexpr bool idsAreUnique(std::span<const ControlTemplate> controls) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            if (controls[i].id != -1 && controls[i].id == controls[j].id) {
+                return false;
+            }
+        }
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+#include "platform/Canvas.h"
+
+// A framed control whose picture the system's code draws: it keeps a backing image, the
+// canvas draws into it, and the widget shows it. Mouse input passes to the window.
+class ChartHost : public QWidget {
+  public:
+    explicit ChartHost(QWidget* parent);
+
+    std::unique_ptr<Canvas> canvas();
+    const QImage& image() const { return image_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QImage image_;
+};

@@ -1,0 +1,152 @@
+#include "platform/qt/QtCanvas.h"
+
+#include <QFontMetrics>
+#include <QPen>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QColor colourOf(Rgb rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+const QColor background(255, 255, 255);
+
+}  // namespace
+
+QtCanvas::QtCanvas(QImage& image, std::function<void()> done)
+    : painter_(&image), done_(std::move(done)) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setBackground(background);
+    painter_.setBackgroundMode(Qt::OpaqueMode);
+    qtFont_ = qtFont(font_);
+    painter_.setFont(qtFont_);
+    applyPen();
+}
+
+QtCanvas::~QtCanvas() {
+    painter_.end();
+    if (done_) {
+        done_();
+    }
+}
+
+QFont QtCanvas::qtFont(const Font& font) {
+    QFont qt(QString::fromUtf8(font.face));
+    qt.setStyleHint(QFont::SansSerif);
+    if (font.weight > 0) {
+        qt.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
+    }
+    // The height names the whole cell (ascent and descent); Qt's pixel size is the em
+    // height, smaller by the font's internal leading.
+    const int cell = std::max(font.height, 1);
+    int size = cell;
+    qt.setPixelSize(size);
+    while (size > 1 && QFontMetrics(qt).height() > cell) {
+        qt.setPixelSize(--size);
+    }
+    return qt;
+}
+
+void QtCanvas::applyPen() {
+    QPen pen(colourOf(pen_.colour));
+    pen.setWidth(std::max(pen_.width, 1));
+    if (pen_.width <= 1 && pen_.style != PenStyle::Solid) {
+        pen.setDashPattern(pen_.style == PenStyle::Dash ? QList<qreal>{18, 6} : QList<qreal>{3, 3});
+    }
+    pen.setCapStyle(pen_.width > 1 ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter_.setPen(pen);
+}
+
+Pen QtCanvas::selectPen(const Pen& pen) {
+    const Pen previous = pen_;
+    pen_ = pen;
+    applyPen();
+    return previous;
+}
+
+Brush QtCanvas::selectBrush(const Brush& brush) {
+    const Brush previous = brush_;
+    brush_ = brush;
+    return previous;
+}
+
+Font QtCanvas::selectFont(const Font& font) {
+    const Font previous = font_;
+    font_ = font;
+    qtFont_ = qtFont(font);
+    painter_.setFont(qtFont_);
+    return previous;
+}
+
+void QtCanvas::setTextColour(Rgb colour) {
+    textColour_ = colour;
+}
+
+void QtCanvas::setBackgroundMode(BackgroundMode mode) {
+    mode_ = mode;
+    painter_.setBackgroundMode(mode == BackgroundMode::Opaque ? Qt::OpaqueMode
+                                                              : Qt::TransparentMode);
+}
+
+void QtCanvas::rectangle(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    painter_.fillRect(left, top, right - left, bottom - top, colourOf(brush_.colour));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(left, top, right - left - 1, bottom - top - 1);
+}
+
+void QtCanvas::moveTo(int x, int y) {
+    x_ = x;
+    y_ = y;
+}
+
+void QtCanvas::lineTo(int x, int y) {
+    const int dx = x - x_;
+    const int dy = y - y_;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (pen_.width > 1) {
+        painter_.drawLine(x_, y_, x, y);
+    } else if (steps >= 1) {
+        // A thin line leaves out its end point: stop one pixel short.
+        const double share = static_cast<double>(steps - 1) / steps;
+        const QPoint from(x_, y_);
+        const QPoint to(x_ + qRound(dx * share), y_ + qRound(dy * share));
+        if (pen_.style != PenStyle::Solid && mode_ == BackgroundMode::Opaque) {
+            // The gaps between dashes and dots take the background colour.
+            const QPen pen = painter_.pen();
+            painter_.setPen(QPen(background, 1));
+            painter_.drawLine(from, to);
+            painter_.setPen(pen);
+        }
+        painter_.drawLine(from, to);
+    }
+    x_ = x;
+    y_ = y;
+}
+
+void QtCanvas::textOut(int x, int y, const std::string& text) {
+    const QString string = QString::fromUtf8(text.c_str());
+    const QFontMetrics metrics(qtFont_);
+    painter_.save();
+    painter_.translate(x, y);
+    if (font_.escapement != 0) {
+        painter_.rotate(-font_.escapement / 10.0);
+    }
+    if (mode_ == BackgroundMode::Opaque) {
+        painter_.fillRect(0, 0, metrics.horizontalAdvance(string), metrics.height(), background);
+    }
+    painter_.setBackgroundMode(Qt::TransparentMode);
+    painter_.setPen(colourOf(textColour_));
+    painter_.drawText(0, metrics.ascent(), string);
+    painter_.restore();
+}
+
+TextExtent QtCanvas::textExtent(const std::string& text) {
+    const QFontMetrics metrics(qtFont_);
+    return {metrics.horizontalAdvance(QString::fromUtf8(text.c_str())), metrics.height()};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <functional>
+
+#include "platform/Canvas.h"
+
+// The Canvas on QPainter, drawing into an image as the original graphics device would:
+// aliased lines, dash patterns of 18/6 and dot patterns of 3/3 pixels for thin pens, the
+// end point of thin lines left out, text cells filled with the background when opaque.
+class QtCanvas : public Canvas {
+  public:
+    // Draws into image; done runs when the canvas goes, to show the picture.
+    QtCanvas(QImage& image, std::function<void()> done);
+    ~QtCanvas() override;
+
+    Pen selectPen(const Pen& pen) override;
+    Brush selectBrush(const Brush& brush) override;
+    Font selectFont(const Font& font) override;
+    void setTextColour(Rgb colour) override;
+    void setBackgroundMode(BackgroundMode mode) override;
+    void rectangle(int left, int top, int right, int bottom) override;
+    void moveTo(int x, int y) override;
+    void lineTo(int x, int y) override;
+    void textOut(int x, int y, const std::string& text) override;
+    TextExtent textExtent(const std::string& text) override;
+
+    // The Qt font whose cell is font.height pixels high.
+    static QFont qtFont(const Font& font);
+
+  private:
+    void applyPen();
+
+    QPainter painter_;
+    std::function<void()> done_;
+    Pen pen_{PenStyle::Solid, 1, {0, 0, 0}};
+    Brush brush_{{255, 255, 255}};
+    Font font_{"Liberation Sans", 16, 0, 0};
+    QFont qtFont_;
+    Rgb textColour_{0, 0, 0};
+    BackgroundMode mode_ = BackgroundMode::Opaque;
+    int x_ = 0;
+    int y_ = 0;
+};

@@ -1,0 +1,198 @@
+#include "platform/qt/QtWindowSystem.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+#include "platform/qt/ChartHost.h"
+#include "platform/qt/TemplateWindow.h"
+
+static void loadImages() {
+    Q_INIT_RESOURCE(images);
+}
+
+QtWindowSystem::QtWindowSystem() {
+    loadImages();
+    // The templates' fonts, by fonts of the same metrics that Linux has.
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    QFont::insertSubstitution("Arial", "Liberation Sans");
+    for (const int size : {16, 32, 48, 64}) {
+        icon_.addFile(QString(":/icons/QUENVOR-%1.png").arg(size));
+    }
+    QApplication::setQuitOnLastWindowClosed(false);  // the program ends by its own quit
+    QApplication::setWindowIcon(icon_);
+}
+
+QtWindowSystem::~QtWindowSystem() {
+    for (auto& [handle, window] : windows_) {
+        delete window;
+    }
+}
+
+TemplateWindow* QtWindowSystem::window(WindowHandle handle) const {
+    const auto found = windows_.find(handle);
+    return found == windows_.end() ? nullptr : found->second;
+}
+
+QWidget* QtWindowSystem::widget(WindowHandle handle) const {
+    return window(handle);
+}
+
+QWidget* QtWindowSystem::control(WindowHandle handle, int controlId) const {
+    TemplateWindow* w = window(handle);
+    return w == nullptr ? nullptr : w->control(controlId);
+}
+
+WindowHandle QtWindowSystem::createWindow(const WindowTemplate& tpl, WindowProcedure procedure,
+                                          WindowHandle owner) {
+    const WindowHandle handle = next_++;
+    auto* created = new TemplateWindow(*this, handle, tpl, procedure, widget(owner));
+    windows_[handle] = created;
+    created->send(WindowMessage{MessageKind::Create});
+    created->send(WindowMessage{MessageKind::Size, 0, 0, created->width(), created->height()});
+    return handle;
+}
+
+void QtWindowSystem::destroyWindow(WindowHandle handle) {
+    TemplateWindow* w = window(handle);
+    if (w == nullptr) {
+        return;
+    }
+    w->send(WindowMessage{MessageKind::Destroy});
+    windows_.erase(handle);
+    w->hide();
+    w->deleteLater();  // it may be inside one of its own signals
+}
+
+void QtWindowSystem::showWindow(WindowHandle handle, bool visible) {
+    if (TemplateWindow* w = window(handle)) {
+        w->setVisible(visible);
+    }
+}
+
+void QtWindowSystem::setTitle(WindowHandle handle, const char* title) {
+    if (TemplateWindow* w = window(handle)) {
+        const QString text = QString::fromUtf8(title);
+        if (w->windowTitle() != text) {
+            w->setWindowTitle(text);
+        }
+    }
+}
+
+Rect QtWindowSystem::clientRect(WindowHandle handle) {
+    TemplateWindow* w = window(handle);
+    return w == nullptr ? Rect{0, 0, 0, 0} : Rect{0, 0, w->width(), w->height()};
+}
+
+void QtWindowSystem::setMinimumSize(WindowHandle handle, int width, int height) {
+    if (TemplateWindow* w = window(handle)) {
+        w->setMinimumWholeSize(width, height);
+    }
+}
+
+int QtWindowSystem::runMessageLoop() {
+    return QApplication::exec();
+}
+
+void QtWindowSystem::postQuit(int code) {
+    QCoreApplication::exit(code);
+}
+
+void QtWindowSystem::setTimer(WindowHandle handle, int timerId, std::uint32_t intervalMs) {
+    if (TemplateWindow* w = window(handle)) {
+        w->setTimer(timerId, intervalMs);
+    }
+}
+
+void QtWindowSystem::killTimer(WindowHandle handle, int timerId) {
+    if (TemplateWindow* w = window(handle)) {
+        w->killTimer(timerId);
+    }
+}
+
+void QtWindowSystem::enableControl(WindowHandle handle, int controlId, bool enabled) {
+    if (QWidget* c = control(handle, controlId)) {
+        c->setEnabled(enabled);
+    }
+}
+
+void QtWindowSystem::setControlText(WindowHandle handle, int controlId, const char* text) {
+    QWidget* c = control(handle, controlId);
+    const QString string = QString::fromUtf8(text);
+    // An unchanged text is not set again, so that it paints nothing.
+    if (auto* label = qobject_cast<QLabel*>(c); label != nullptr && label->text() != string) {
+        label->setText(string);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(c);
+               button != nullptr && button->text() != string) {
+        button->setText(string);
+    }
+}
+
+std::string QtWindowSystem::controlText(WindowHandle handle, int controlId) {
+    QWidget* c = control(handle, controlId);
+    if (auto* label = qobject_cast<QLabel*>(c)) {
+        return label->text().toStdString();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+        return button->text().toStdString();
+    }
+    if (auto* box = qobject_cast<QComboBox*>(c)) {
+        return box->currentText().toStdString();
+    }
+    return std::string();
+}
+
+Rect QtWindowSystem::controlRect(WindowHandle handle, int controlId) {
+    QWidget* c = control(handle, controlId);
+    if (c == nullptr) {
+        return Rect{0, 0, 0, 0};
+    }
+    const QRect r = c->geometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void QtWindowSystem::moveControl(WindowHandle handle, int controlId, int x, int y, int width,
+                                 int height) {
+    if (QWidget* c = control(handle, controlId)) {
+        c->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+    }
+}
+
+void QtWindowSystem::addComboRow(WindowHandle handle, int controlId, const char* text) {
+    if (TemplateWindow* w = window(handle); w != nullptr && w->combo(controlId) != nullptr) {
+        w->combo(controlId)->addItem(QString::fromUtf8(text));
+    }
+}
+
+void QtWindowSystem::setComboSelection(WindowHandle handle, int controlId, int row) {
+    if (TemplateWindow* w = window(handle); w != nullptr && w->combo(controlId) != nullptr) {
+        w->combo(controlId)->setCurrentIndex(row);
+    }
+}
+
+int QtWindowSystem::comboSelection(WindowHandle handle, int controlId) {
+    TemplateWindow* w = window(handle);
+    return w != nullptr && w->combo(controlId) != nullptr ? w->combo(controlId)->currentIndex()
+                                                          : -1;
+}
+
+void QtWindowSystem::invalidate(WindowHandle handle, bool) {
+    if (TemplateWindow* w = window(handle)) {
+        w->requestPaint();
+    }
+}
+
+std::unique_ptr<Canvas> QtWindowSystem::paintControl(WindowHandle handle, int controlId) {
+    TemplateWindow* w = window(handle);
+    ChartHost* host = w == nullptr ? nullptr : w->chartHost(controlId);
+    return host == nullptr ? nullptr : host->canvas();
+}
+
+int QtWindowSystem::logicalDpiY() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? 96 : static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+}

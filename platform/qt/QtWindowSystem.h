@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QIcon>
+#include <map>
+
+#include "platform/WindowSystem.h"
+
+class QWidget;
+class TemplateWindow;
+
+// The window port on Qt 6 Widgets. Needs a QApplication.
+class QtWindowSystem : public WindowSystem {
+  public:
+    QtWindowSystem();
+    ~QtWindowSystem() override;
+
+    WindowHandle createWindow(const WindowTemplate& tpl, WindowProcedure procedure,
+                              WindowHandle owner) override;
+    void destroyWindow(WindowHandle window) override;
+    void showWindow(WindowHandle window, bool visible) override;
+    void setTitle(WindowHandle window, const char* title) override;
+    Rect clientRect(WindowHandle window) override;
+    void setMinimumSize(WindowHandle window, int width, int height) override;
+    int runMessageLoop() override;
+    void postQuit(int code) override;
+    void setTimer(WindowHandle window, int timerId, std::uint32_t intervalMs) override;
+    void killTimer(WindowHandle window, int timerId) override;
+    void enableControl(WindowHandle window, int controlId, bool enabled) override;
+    void setControlText(WindowHandle window, int controlId, const char* text) override;
+    std::string controlText(WindowHandle window, int controlId) override;
+    Rect controlRect(WindowHandle window, int controlId) override;
+    void moveControl(WindowHandle window, int controlId, int x, int y, int width,
+                     int height) override;
+    void addComboRow(WindowHandle window, int controlId, const char* text) override;
+    void setComboSelection(WindowHandle window, int controlId, int row) override;
+    int comboSelection(WindowHandle window, int controlId) override;
+    void invalidate(WindowHandle window, bool erase) override;
+    std::unique_ptr<Canvas> paintControl(WindowHandle window, int controlId) override;
+    int logicalDpiY() override;
+
+    // The Qt side, for the other Qt ports and for tests.
+    TemplateWindow* window(WindowHandle handle) const;
+    QWidget* widget(WindowHandle handle) const;
+    QWidget* control(WindowHandle handle, int controlId) const;
+    const QIcon& productIcon() const { return icon_; }
+
+  private:
+    std::map<WindowHandle, TemplateWindow*> windows_;
+    WindowHandle next_ = 1;
+    QIcon icon_;
+};

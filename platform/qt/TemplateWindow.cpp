@@ -1,0 +1,251 @@
+#include "platform/qt/TemplateWindow.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimerEvent>
+
+#include "platform/qt/ChartHost.h"
+#include "platform/qt/QtWindowSystem.h"
+
+namespace {
+
+// The characters whose mean width is a font's average character width for dialog units.
+const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+QPixmap resourcePixmap(ControlKind kind, const char* name) {
+    if (kind == ControlKind::Icon) {
+        return QPixmap(QString(":/icons/%1-32.png").arg(name));
+    }
+    return QPixmap(QString(":/bitmaps/%1.png").arg(name));
+}
+
+QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment alignment, bool sunken) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    if (sunken) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setLineWidth(1);
+        label->setIndent(2);
+    }
+    return label;
+}
+
+}  // namespace
+
+TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
+                               const WindowTemplate& tpl, WindowProcedure procedure, QWidget* owner)
+    : QWidget(owner, Qt::Window), system_(system), handle_(handle), procedure_(procedure) {
+    QFont font(QString::fromUtf8(tpl.fontFace));
+    font.setPointSize(tpl.fontPoints);
+    setFont(font);
+    const QFontMetrics metrics(font);
+    baseX_ = (metrics.horizontalAdvance(QString::fromLatin1(alphabet)) / 26 + 1) / 2;
+    baseY_ = metrics.height();
+    setWindowTitle(QString::fromUtf8(tpl.caption));
+    setWindowIcon(system.productIcon());
+    setAutoFillBackground(true);
+    for (const ControlTemplate& control : tpl.controls) {
+        addControl(control);
+    }
+    // Group boxes lie under the controls inside them, as in the original Z order.
+    for (QGroupBox* group : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        group->lower();
+    }
+    const QSize client(unitsToX(tpl.width), unitsToY(tpl.height));
+    resize(client);
+    if (!tpl.resizable) {
+        setFixedSize(client);
+    }
+    move(tpl.x, tpl.y);
+    lastSize_ = client;
+}
+
+void TemplateWindow::addControl(const ControlTemplate& c) {
+    const QRect geometry(unitsToX(c.x), unitsToY(c.y), unitsToX(c.width), unitsToY(c.height));
+    const int id = c.id;
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+        case ControlKind::DefaultPushButton:
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(QString::fromUtf8(c.text), this);
+            button->setDefault(c.kind == ControlKind::DefaultPushButton);
+            button->setAutoDefault(false);
+            QObject::connect(button, &QPushButton::clicked, this, [this, id] {
+                send(WindowMessage{MessageKind::Command, id, NOTIFY_CLICKED});
+            });
+            widget = button;
+            break;
+        }
+        case ControlKind::Label:
+            widget = makeLabel(this, c.text, Qt::AlignLeft, false);
+            break;
+        case ControlKind::RightLabel:
+            widget = makeLabel(this, c.text, Qt::AlignRight, false);
+            break;
+        case ControlKind::CentredLabel:
+            widget = makeLabel(this, c.text, Qt::AlignHCenter, false);
+            break;
+        case ControlKind::ValueField:
+            widget = makeLabel(this, c.text, Qt::AlignLeft, true);
+            break;
+        case ControlKind::CentredValue:
+            widget = makeLabel(this, c.text, Qt::AlignHCenter, true);
+            break;
+        case ControlKind::GroupBox:
+            widget = new QGroupBox(QString::fromUtf8(c.text), this);
+            break;
+        case ControlKind::DropDownList: {
+            auto* box = new QComboBox(this);
+            box->setEditable(false);
+            box->setMaxVisibleItems(std::max(4, unitsToY(c.height) / box->sizeHint().height() + 6));
+            // Only a choice of the user's notifies, as a drop-down list does.
+            QObject::connect(box, &QComboBox::activated, this, [this, id] {
+                send(WindowMessage{MessageKind::Command, id, NOTIFY_SELECTION_CHANGED});
+            });
+            box->setGeometry(geometry.x(), geometry.y(), geometry.width(),
+                             box->sizeHint().height());
+            controls_[id] = box;
+            return;
+        }
+        case ControlKind::Icon:
+        case ControlKind::Bitmap:
+        case ControlKind::Picture: {
+            auto* label = new QLabel(this);
+            const QPixmap pixmap = resourcePixmap(c.kind, c.text);
+            label->setPixmap(pixmap);
+            if (c.kind == ControlKind::Picture) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                label->setAlignment(Qt::AlignCenter);
+                widget = label;
+                break;
+            }
+            // Icon and bitmap controls take the size of their picture.
+            label->setGeometry(geometry.x(), geometry.y(), pixmap.width(), pixmap.height());
+            controls_[id] = label;
+            return;
+        }
+        case ControlKind::Frame: {
+            auto* frame = new QFrame(this);
+            frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            widget = frame;
+            break;
+        }
+        case ControlKind::ChartHost: {
+            auto* host = new ChartHost(this);
+            chartHosts_[id] = host;
+            widget = host;
+            break;
+        }
+    }
+    widget->setGeometry(geometry);
+    if (id != -1) {
+        controls_[id] = widget;
+    }
+}
+
+bool TemplateWindow::send(const WindowMessage& message) {
+    return procedure_ != nullptr && procedure_(handle_, message);
+}
+
+QWidget* TemplateWindow::control(int id) const {
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+ChartHost* TemplateWindow::chartHost(int id) const {
+    const auto found = chartHosts_.find(id);
+    return found == chartHosts_.end() ? nullptr : found->second;
+}
+
+QComboBox* TemplateWindow::combo(int id) const {
+    return qobject_cast<QComboBox*>(control(id));
+}
+
+void TemplateWindow::setTimer(int timerId, std::uint32_t intervalMs) {
+    killTimer(timerId);
+    const int interval = static_cast<int>(std::min<std::uint32_t>(intervalMs, 0x7FFFFFFF));
+    qtTimers_[timerId] = startTimer(interval);
+}
+
+void TemplateWindow::killTimer(int timerId) {
+    const auto found = qtTimers_.find(timerId);
+    if (found != qtTimers_.end()) {
+        QObject::killTimer(found->second);
+        qtTimers_.erase(found);
+    }
+}
+
+void TemplateWindow::timerEvent(QTimerEvent* event) {
+    for (const auto& [systemId, qtId] : qtTimers_) {
+        if (qtId == event->timerId()) {
+            const int id = systemId;  // the map may change inside the procedure
+            send(WindowMessage{MessageKind::Timer, id});
+            return;
+        }
+    }
+    QWidget::timerEvent(event);
+}
+
+void TemplateWindow::requestPaint() {
+    needsPaint_ = true;
+    update();
+}
+
+void TemplateWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (size() != lastSize_) {
+        lastSize_ = size();
+        send(WindowMessage{MessageKind::Size, 0, 0, width(), height()});
+    }
+    requestPaint();  // every size change paints the whole window again
+}
+
+void TemplateWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // Only an invalidation paints through the procedure; a label's own update does not.
+    if (needsPaint_ && !painting_) {
+        needsPaint_ = false;
+        painting_ = true;
+        send(WindowMessage{MessageKind::Paint});
+        painting_ = false;
+    }
+}
+
+void TemplateWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (!send(WindowMessage{MessageKind::Close})) {
+        system_.destroyWindow(handle_);
+    }
+}
+
+void TemplateWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!send(WindowMessage{MessageKind::DoubleClick})) {
+        QWidget::mouseDoubleClickEvent(event);
+    }
+}
+
+void TemplateWindow::setMinimumWholeSize(int width, int height) {
+    minimumWhole_ = QSize(width, height);
+    applyMinimumSize();
+}
+
+void TemplateWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyMinimumSize();
+    requestPaint();
+}
+
+void TemplateWindow::applyMinimumSize() {
+    if (minimumWhole_.isEmpty()) {
+        return;
+    }
+    // The limit is for the whole window; the frame, once known, is not client area.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setMinimumSize((minimumWhole_ - frame).expandedTo(QSize(1, 1)));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+#include <map>
+
+#include "platform/WindowSystem.h"
+
+class ChartHost;
+class QComboBox;
+class QtWindowSystem;
+
+// A top-level window built from a template, whose events reach the system's window
+// procedure as messages.
+class TemplateWindow : public QWidget {
+  public:
+    TemplateWindow(QtWindowSystem& system, WindowHandle handle, const WindowTemplate& tpl,
+                   WindowProcedure procedure, QWidget* owner);
+
+    WindowHandle handle() const { return handle_; }
+    bool send(const WindowMessage& message);
+
+    QWidget* control(int id) const;
+    ChartHost* chartHost(int id) const;
+    QComboBox* combo(int id) const;
+
+    void setTimer(int timerId, std::uint32_t intervalMs);
+    void killTimer(int timerId);
+    void requestPaint();
+    void setMinimumWholeSize(int width, int height);
+
+    // Pixels for dialog units of this window's font.
+    int unitsToX(int units) const { return (units * baseX_ + 2) / 4; }
+    int unitsToY(int units) const { return (units * baseY_ + 4) / 8; }
+
+  protected:
+    void timerEvent(QTimerEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void addControl(const ControlTemplate& control);
+    void applyMinimumSize();
+
+    QtWindowSystem& system_;
+    WindowHandle handle_;
+    WindowProcedure procedure_;
+    int baseX_ = 6;
+    int baseY_ = 13;
+    std::map<int, QWidget*> controls_;
+    std::map<int, ChartHost*> chartHosts_;
+    std::map<int, int> qtTimers_;  // the system's timer id -> Qt's
+    bool needsPaint_ = true;
+    bool painting_ = false;
+    QSize lastSize_;
+    QSize minimumWhole_;
+};

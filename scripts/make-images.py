@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Draws the program's icon and bitmaps into resources/images as PNG files.
+
+Run it again after changing a picture; the PNG files are committed, so the build needs
+nothing but this repository.
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
+
+
+def write_png(name, width, height, pixel):
+    rows = b""
+    for y in range(height):
+        rows += b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    png = (b"\x89PNG\r\n\x1a\n" +
+           chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+           chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(png)
+
+
+def solid(rgb):
+    return lambda x, y: (*rgb, 255)
+
+
+def coverage(inside, x, y, samples=4):
+    """The share of pixel (x, y) that inside() covers, for smooth edges."""
+    hits = 0
+    for i in range(samples):
+        for j in range(samples):
+            if inside(x + (i + 0.5) / samples, y + (j + 0.5) / samples):
+                hits += 1
+    return hits / (samples * samples)
+
+
+def rounded_box(left, top, right, bottom, radius):
+    def inside(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return False
+        cx = min(max(x, left + radius), right - radius)
+        cy = min(max(y, top + radius), bottom - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+    return inside
+
+
+def battery_icon(size):
+    """An upright battery pack, three quarters charged, with a lightning bolt."""
+    s = size / 32.0
+    body = rounded_box(7 * s, 5 * s, 25 * s, 30 * s, 2.5 * s)
+    inner = rounded_box(9 * s, 7 * s, 23 * s, 28 * s, 1.2 * s)
+    nub = rounded_box(12 * s, 2 * s, 20 * s, 5.6 * s, 1.0 * s)
+    charge_top = 13 * s
+    bolt = [(17.5, 9.5), (11.5, 19.0), (15.5, 19.0), (14.0, 26.5), (20.5, 16.0), (16.5, 16.0)]
+    bolt = [(x * s, y * s) for x, y in bolt]
+
+    def in_bolt(x, y):
+        # Even-odd rule over the polygon's edges.
+        result = False
+        for (x1, y1), (x2, y2) in zip(bolt, bolt[1:] + bolt[:1]):
+            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                result = not result
+        return result
+
+    def pixel(x, y):
+        layers = [
+            ((52, 58, 64), coverage(lambda u, v: body(u, v) or nub(u, v), x, y)),
+            ((236, 240, 241), coverage(inner, x, y)),
+        ]
+        green = coverage(lambda u, v: inner(u, v) and v >= charge_top, x, y)
+        # A darker green towards the bottom of the charge.
+        t = min(max((y - charge_top) / (28 * s - charge_top), 0.0), 1.0)
+        layers.append(((int(76 - 30 * t), int(190 - 40 * t), int(80 - 20 * t)), green))
+        layers.append(((255, 214, 10), coverage(in_bolt, x, y)))
+        r = g = b = 0.0
+        alpha = 0.0
+        for colour, a in layers:
+            r = r * (1 - a) + colour[0] * a
+            g = g * (1 - a) + colour[1] * a
+            b = b * (1 - a) + colour[2] * a
+            alpha = alpha * (1 - a) + a
+        if alpha == 0:
+            return (0, 0, 0, 0)
+        return (int(r / alpha) if alpha < 1 else int(r), int(g / alpha) if alpha < 1 else int(g),
+                int(b / alpha) if alpha < 1 else int(b), int(round(alpha * 255)))
+
+    return pixel
+
+
+if __name__ == "__main__":
+    os.makedirs(HERE, exist_ok=True)
+    for size in (16, 32, 48, 64):
+        write_png("QUENVOR-%d.png" % size, size, size, battery_icon(size))
+    write_png("104.png", 5, 10, solid((255, 0, 0)))  # comparison line swatch
+    write_png("105.png", 5, 10, solid((0, 0, 255)))  # projection line swatch

@@ -1,0 +1,34 @@
+// quenvor-screengrab FILE.png [X Y WIDTH HEIGHT [SCALE]]: saves the screen of $DISPLAY, or
+// a part of it enlarged, for looking at the windows under Xvfb.
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: quenvor-screengrab FILE.png [X Y WIDTH HEIGHT [SCALE]]\n");
+        return 64;
+    }
+    QGuiApplication application(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        std::fprintf(stderr, "quenvor-screengrab: no screen\n");
+        return 1;
+    }
+    QPixmap picture = screen->grabWindow(0);
+    if (argc >= 6) {
+        picture = picture.copy(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                               std::atoi(argv[5]));
+        const int scale = argc == 7 ? std::max(1, std::atoi(argv[6])) : 1;
+        picture =
+            picture.scaled(picture.size() * scale, Qt::KeepAspectRatio, Qt::FastTransformation);
+    }
+    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "quenvor-screengrab: could not save %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
