@@ -4,7 +4,9 @@
 
 #include "fakes/FakeBatteryDriver.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeFileSystem.h"
 #include "fakes/FakeMessageBoxes.h"
+#include "fakes/FakeOsVersion.h"
 #include "fakes/FakeSharedMemory.h"
 #include "fakes/FakeSound.h"
 #include "fakes/FakeSystemPower.h"
@@ -38,6 +40,8 @@ class EngineTest : public testing::Test {
         sound = FakeSound();
         memory = FakeSharedMemory();
         windows = FakeWindowSystem();
+        files = FakeFileSystem();
+        version = FakeOsVersion();
         ports.batteryDriver = &driver;
         ports.systemPower = &power;
         ports.clock = &clock;
@@ -45,6 +49,8 @@ class EngineTest : public testing::Test {
         ports.sound = &sound;
         ports.sharedMemory = &memory;
         ports.windowSystem = &windows;
+        ports.fileSystem = &files;
+        ports.osVersion = &version;
         monitorState = MonitorState{};
         powerStatus = SystemPowerStatus{};
         settings.record = Settings().record;
@@ -68,4 +74,6 @@ class EngineTest : public testing::Test {
     FakeSound sound;
     FakeSharedMemory memory;
     FakeWindowSystem windows;
+    FakeFileSystem files;
+    FakeOsVersion version;
 };
