@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QPen>
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -52,6 +51,7 @@ QFont QtCanvas::qtFont(const Font& font) {
 void QtCanvas::applyPen() {
     QPen pen(colourOf(pen_.colour));
     pen.setWidth(std::max(pen_.width, 1));
+    pen.setCosmetic(pen_.width <= 1);  // one pixel wide exactly on the pixel grid
     if (pen_.width <= 1 && pen_.style != PenStyle::Solid) {
         pen.setDashPattern(pen_.style == PenStyle::Dash ? QList<qreal>{18, 6} : QList<qreal>{3, 3});
     }
@@ -97,7 +97,13 @@ void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     }
     painter_.fillRect(left, top, right - left, bottom - top, colourOf(brush_.colour));
     painter_.setBrush(Qt::NoBrush);
+    QPen outline = painter_.pen();
+    outline.setCapStyle(Qt::SquareCap);  // closed corners
+    outline.setJoinStyle(Qt::MiterJoin);
+    outline.setDashPattern(QList<qreal>{});
+    painter_.setPen(outline);
     painter_.drawRect(left, top, right - left - 1, bottom - top - 1);
+    applyPen();
 }
 
 void QtCanvas::moveTo(int x, int y) {
@@ -106,20 +112,19 @@ void QtCanvas::moveTo(int x, int y) {
 }
 
 void QtCanvas::lineTo(int x, int y) {
-    const int dx = x - x_;
-    const int dy = y - y_;
-    const int steps = std::max(std::abs(dx), std::abs(dy));
+    const QPoint from(x_, y_);
+    const QPoint to(x, y);
     if (pen_.width > 1) {
-        painter_.drawLine(x_, y_, x, y);
-    } else if (steps >= 1) {
-        // A thin line leaves out its end point: stop one pixel short.
-        const double share = static_cast<double>(steps - 1) / steps;
-        const QPoint from(x_, y_);
-        const QPoint to(x_ + qRound(dx * share), y_ + qRound(dy * share));
+        painter_.drawLine(from, to);
+    } else if (from != to) {
+        // A thin pen's flat cap leaves out the end point, as the original device does.
         if (pen_.style != PenStyle::Solid && mode_ == BackgroundMode::Opaque) {
             // The gaps between dashes and dots take the background colour.
             const QPen pen = painter_.pen();
-            painter_.setPen(QPen(background, 1));
+            QPen gaps(background, 1);
+            gaps.setCosmetic(true);
+            gaps.setCapStyle(Qt::FlatCap);
+            painter_.setPen(gaps);
             painter_.drawLine(from, to);
             painter_.setPen(pen);
         }

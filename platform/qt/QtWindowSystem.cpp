@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <cmath>
+#include <utility>
 
 #include "platform/qt/ChartHost.h"
 #include "platform/qt/TemplateWindow.h"
@@ -95,11 +96,23 @@ void QtWindowSystem::setMinimumSize(WindowHandle handle, int width, int height) 
 }
 
 int QtWindowSystem::runMessageLoop() {
-    return QApplication::exec();
+    if (quitCode_) {
+        return *std::exchange(quitCode_, std::nullopt);  // quit before the loop began
+    }
+    inLoop_ = true;
+    const int code = QApplication::exec();
+    inLoop_ = false;
+    return code;
 }
 
 void QtWindowSystem::postQuit(int code) {
-    QCoreApplication::exit(code);
+    // Qt remembers an exit asked outside any loop and ends every later loop at once, the
+    // modal loops of message boxes included: keep it for the main loop instead.
+    if (inLoop_) {
+        QCoreApplication::exit(code);
+    } else {
+        quitCode_ = code;
+    }
 }
 
 void QtWindowSystem::setTimer(WindowHandle handle, int timerId, std::uint32_t intervalMs) {

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <map>
+#include <optional>
 
 #include "platform/WindowSystem.h"
 
@@ -48,4 +49,6 @@ class QtWindowSystem : public WindowSystem {
     std::map<WindowHandle, TemplateWindow*> windows_;
     WindowHandle next_ = 1;
     QIcon icon_;
+    bool inLoop_ = false;
+    std::optional<int> quitCode_;
 };
