@@ -1,10 +1,11 @@
 # Quenvor: `make build` builds into build/, `make test` installs what is missing, builds and
-# runs every test twice (plain, then with AddressSanitizer and UndefinedBehaviorSanitizer).
+# runs every test twice (plain, then with AddressSanitizer and UndefinedBehaviorSanitizer),
+# `make run` starts the monitor, `make demo` shows it at work on a simulated laptop.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build build-sanitize test test-plain test-sanitize bench format format-check clean
+.PHONY: deps build build-sanitize test test-plain test-sanitize run demo bench format format-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -24,6 +25,14 @@ test-sanitize: build-sanitize
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 test: format-check test-plain test-sanitize
+
+# Starts the monitor on the current display.
+run: build
+	build/quenvor
+
+# The monitor at work on a simulated laptop; saves build/demo.png.
+demo: build
+	scripts/demo.sh
 
 bench: build
 	build/quenvor-bench

@@ -1,15 +1,19 @@
-// quenvor-screengrab FILE.png [X Y WIDTH HEIGHT [SCALE]]: saves the screen of $DISPLAY, or
-// a part of it enlarged, for looking at the windows under Xvfb.
+// quenvor-screengrab FILE.png [--trim | X Y WIDTH HEIGHT [SCALE]]: saves the screen of
+// $DISPLAY, only what is not the black root window (--trim), or a part of it enlarged, for
+// looking at the windows under Xvfb.
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 6 && argc != 7) {
-        std::fprintf(stderr, "usage: quenvor-screengrab FILE.png [X Y WIDTH HEIGHT [SCALE]]\n");
+    const bool trim = argc == 3 && QByteArray(argv[2]) == "--trim";
+    if (argc != 2 && !trim && argc != 6 && argc != 7) {
+        std::fprintf(stderr,
+                     "usage: quenvor-screengrab FILE.png [--trim | X Y WIDTH HEIGHT [SCALE]]\n");
         return 64;
     }
     QGuiApplication application(argc, argv);
@@ -19,7 +23,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     QPixmap picture = screen->grabWindow(0);
-    if (argc >= 6) {
+    if (trim) {
+        const QImage image = picture.toImage();
+        QRect used;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0) {
+                    used |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        if (!used.isEmpty()) {
+            picture = picture.copy(used);
+        }
+    } else if (argc >= 6) {
         picture = picture.copy(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                                std::atoi(argv[5]));
         const int scale = argc == 7 ? std::max(1, std::atoi(argv[6])) : 1;
