@@ -18,7 +18,9 @@
 #include "platform/linux/LinuxOsVersion.h"
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
+#include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtWindowSystem.h"
 
 namespace {
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
     LinuxOsVersion osVersion;
     QtWindowSystem windowSystem;
     QtMessageBoxes messageBoxes(windowSystem);
+    QtShellOpen shellOpen;
+    QtHelpViewer helpViewer(windowSystem);
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -66,6 +70,8 @@ int main(int argc, char** argv) {
     ports.osVersion = &osVersion;
     ports.windowSystem = &windowSystem;
     ports.messageBoxes = &messageBoxes;
+    ports.shellOpen = &shellOpen;
+    ports.helpViewer = &helpViewer;
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         struct sigaction action {};

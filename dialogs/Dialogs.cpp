@@ -2,6 +2,5 @@
 
 // The dialogs arrive one by one; until each exists its button does nothing.
 void openSystemInfoDialog(WindowHandle) {}
-void openAboutDialog(WindowHandle) {}
 void openBatteryInfoDialog(WindowHandle) {}
 void openConfigurationDialog(WindowHandle) {}

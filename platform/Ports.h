@@ -3,9 +3,11 @@
 class BatteryDriver;
 class Clock;
 class FileSystem;
+class HelpViewer;
 class MessageBoxes;
 class OsVersion;
 class SharedMemory;
+class ShellOpen;
 class Sound;
 class SystemPower;
 class WindowSystem;
@@ -23,6 +25,8 @@ struct Ports {
     SharedMemory* sharedMemory = nullptr;
     WindowSystem* windowSystem = nullptr;
     OsVersion* osVersion = nullptr;
+    ShellOpen* shellOpen = nullptr;
+    HelpViewer* helpViewer = nullptr;
 };
 
 extern Ports ports;

@@ -10,7 +10,7 @@
 
 // What reaches a window's procedure.
 enum class MessageKind {
-    Create,       // the window and its controls exist
+    Create,       // the window and its controls exist (a dialog: about to be shown)
     Size,         // width, height: the new client size
     Paint,        // the window was invalidated
     Command,      // id: the control; notification: 0 clicked, 1 selection changed
@@ -19,6 +19,10 @@ enum class MessageKind {
     Close,        // the user asks to close; unhandled, the window is destroyed
     Destroy,      // the window is going away
 };
+
+// The commands of a dialog's Enter and Escape keys.
+inline constexpr int ID_OK = 1;
+inline constexpr int ID_CANCEL = 2;
 
 inline constexpr int NOTIFY_CLICKED = 0;
 inline constexpr int NOTIFY_SELECTION_CHANGED = 1;
@@ -48,9 +52,21 @@ class WindowSystem {
     virtual WindowHandle createWindow(const WindowTemplate& tpl, WindowProcedure procedure,
                                       WindowHandle owner) = 0;
     virtual void destroyWindow(WindowHandle window) = 0;
+
+    // A modal dialog built from a template: its Create message comes before it is shown,
+    // Escape sends ID_CANCEL and Enter the default button's command; returns the result
+    // given to endDialog. Timers of other windows keep firing meanwhile.
+    virtual int runDialog(const WindowTemplate& tpl, WindowProcedure procedure,
+                          WindowHandle owner) = 0;
+    virtual void endDialog(WindowHandle dialog, int result) = 0;
     virtual void showWindow(WindowHandle window, bool visible) = 0;
     virtual void setTitle(WindowHandle window, const char* title) = 0;
     virtual Rect clientRect(WindowHandle window) = 0;
+    // The whole window, frame included, in screen pixels.
+    virtual Rect windowRect(WindowHandle window) = 0;
+    virtual void moveWindow(WindowHandle window, int x, int y) = 0;
+    // The screen's size in pixels (right and bottom; left and top are 0).
+    virtual Rect screenRect() = 0;
     // The smallest size the user may drag the whole window to, frame included.
     virtual void setMinimumSize(WindowHandle window, int width, int height) = 0;
 

@@ -95,9 +95,42 @@ def battery_icon(size):
     return pixel
 
 
+def about_picture(width, height):
+    """A charge chart on a dusk sky with a battery in front: the about box's picture."""
+    icon = battery_icon(120)
+    left, top = 14, 52
+
+    def curve(x):
+        return 70 + 0.45 * x + 10 * math.sin(x / 23.0)
+
+    def pixel(x, y):
+        t = y / height
+        r, g, b = int(24 + 40 * t), int(52 + 70 * t), int(110 + 90 * t)
+        if 140 <= x <= 268 and 30 <= y <= 190:
+            r, g, b = 255, 255, 150  # the chart's field
+            if (y - 30) % 32 == 0 and x % 6 < 3:
+                r, g, b = 30, 30, 30  # dotted grid lines
+            if abs(y - curve(x - 140) - 10) < 2.2:
+                r, g, b = 0, 0, 0  # the charge curve
+            if abs(y - (40 + 0.9 * (x - 140))) < 0.8 and x % 24 < 18:
+                r, g, b = 0, 0, 255  # the projection line
+            if x in (140, 268) or y in (30, 190):
+                r, g, b = 0, 0, 0
+        ix, iy = x - left, y - top
+        if 0 <= ix < 120 and 0 <= iy < 120:
+            ir, ig, ib, ia = icon(ix, iy)
+            a = ia / 255.0
+            r, g, b = (int(r * (1 - a) + ir * a), int(g * (1 - a) + ig * a),
+                       int(b * (1 - a) + ib * a))
+        return (r, g, b, 255)
+
+    return pixel
+
+
 if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
     for size in (16, 32, 48, 64):
         write_png("QUENVOR-%d.png" % size, size, size, battery_icon(size))
     write_png("104.png", 5, 10, solid((255, 0, 0)))  # comparison line swatch
     write_png("105.png", 5, 10, solid((0, 0, 255)))  # projection line swatch
+    write_png("106.png", 279, 225, about_picture(279, 225))  # the about box

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "platform/WindowHandle.h"
 
-// Rewrites the log file beside the executable. quiet 1: no message when there are no
-// entries and no editor afterwards. Returns 0, or 1 when the file cannot be written.
-int writeLog(WindowHandle window, int quiet);
+// Rewrites the log file (logFilePath) from the slot descriptions and the samples still in
+// the history; on request (quiet 0) then hands it to the desktop's text editor. Quiet
+// (after every sample with auto-logging) shows no box but the one for a file that cannot
+// be created, and at most one of those at a time.
+void writeLog(WindowHandle window, int quiet);
+
+// The log's text: every line ended by 0x0D 0x0A; lines counts the sample lines.
+std::string logText(int& lines);

@@ -51,7 +51,7 @@ QWidget* QtWindowSystem::control(WindowHandle handle, int controlId) const {
 WindowHandle QtWindowSystem::createWindow(const WindowTemplate& tpl, WindowProcedure procedure,
                                           WindowHandle owner) {
     const WindowHandle handle = next_++;
-    auto* created = new TemplateWindow(*this, handle, tpl, procedure, widget(owner));
+    auto* created = new TemplateWindow(*this, handle, tpl, procedure, widget(owner), false);
     windows_[handle] = created;
     created->send(WindowMessage{MessageKind::Create});
     created->send(WindowMessage{MessageKind::Size, 0, 0, created->width(), created->height()});
@@ -67,6 +67,46 @@ void QtWindowSystem::destroyWindow(WindowHandle handle) {
     windows_.erase(handle);
     w->hide();
     w->deleteLater();  // it may be inside one of its own signals
+}
+
+int QtWindowSystem::runDialog(const WindowTemplate& tpl, WindowProcedure procedure,
+                              WindowHandle owner) {
+    const WindowHandle handle = next_++;
+    auto* dialog = new TemplateWindow(*this, handle, tpl, procedure, widget(owner), true);
+    windows_[handle] = dialog;
+    dialog->send(WindowMessage{MessageKind::Create});
+    const int result = dialog->runModal();
+    dialog->send(WindowMessage{MessageKind::Destroy});
+    windows_.erase(handle);
+    dialog->deleteLater();
+    return result;
+}
+
+void QtWindowSystem::endDialog(WindowHandle dialog, int result) {
+    if (TemplateWindow* w = window(dialog)) {
+        w->finish(result);
+    }
+}
+
+Rect QtWindowSystem::windowRect(WindowHandle handle) {
+    TemplateWindow* w = window(handle);
+    if (w == nullptr) {
+        return Rect{0, 0, 0, 0};
+    }
+    const QRect r = w->frameGeometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void QtWindowSystem::moveWindow(WindowHandle handle, int x, int y) {
+    if (TemplateWindow* w = window(handle)) {
+        w->move(x, y);
+    }
+}
+
+Rect QtWindowSystem::screenRect() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen == nullptr ? QSize(0, 0) : screen->size();
+    return Rect{0, 0, size.width(), size.height()};
 }
 
 void QtWindowSystem::showWindow(WindowHandle handle, bool visible) {

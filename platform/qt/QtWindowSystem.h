@@ -18,9 +18,15 @@ class QtWindowSystem : public WindowSystem {
     WindowHandle createWindow(const WindowTemplate& tpl, WindowProcedure procedure,
                               WindowHandle owner) override;
     void destroyWindow(WindowHandle window) override;
+    int runDialog(const WindowTemplate& tpl, WindowProcedure procedure,
+                  WindowHandle owner) override;
+    void endDialog(WindowHandle dialog, int result) override;
     void showWindow(WindowHandle window, bool visible) override;
     void setTitle(WindowHandle window, const char* title) override;
     Rect clientRect(WindowHandle window) override;
+    Rect windowRect(WindowHandle window) override;
+    void moveWindow(WindowHandle window, int x, int y) override;
+    Rect screenRect() override;
     void setMinimumSize(WindowHandle window, int width, int height) override;
     int runMessageLoop() override;
     void postQuit(int code) override;

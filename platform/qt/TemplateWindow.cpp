@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimerEvent>
@@ -39,8 +41,14 @@ QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment alignment, bo
 }  // namespace
 
 TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
-                               const WindowTemplate& tpl, WindowProcedure procedure, QWidget* owner)
-    : QWidget(owner, Qt::Window), system_(system), handle_(handle), procedure_(procedure) {
+                               const WindowTemplate& tpl, WindowProcedure procedure, QWidget* owner,
+                               bool dialog)
+    : QWidget(owner,
+              dialog ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint : Qt::Window),
+      system_(system),
+      handle_(handle),
+      procedure_(procedure),
+      dialog_(dialog) {
     QFont font(QString::fromUtf8(tpl.fontFace));
     font.setPointSize(tpl.fontPoints);
     setFont(font);
@@ -75,6 +83,9 @@ void TemplateWindow::addControl(const ControlTemplate& c) {
         case ControlKind::PushButton: {
             auto* button = new QPushButton(QString::fromUtf8(c.text), this);
             button->setDefault(c.kind == ControlKind::DefaultPushButton);
+            if (c.kind == ControlKind::DefaultPushButton) {
+                defaultButton_ = id;
+            }
             button->setAutoDefault(false);
             QObject::connect(button, &QPushButton::clicked, this, [this, id] {
                 send(WindowMessage{MessageKind::Command, id, NOTIFY_CLICKED});
@@ -219,8 +230,41 @@ void TemplateWindow::paintEvent(QPaintEvent* event) {
 
 void TemplateWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (!send(WindowMessage{MessageKind::Close})) {
+    if (send(WindowMessage{MessageKind::Close})) {
+        return;
+    }
+    if (dialog_) {
+        send(WindowMessage{MessageKind::Command, ID_CANCEL});  // a dialog closes by Cancel
+    } else {
         system_.destroyWindow(handle_);
+    }
+}
+
+void TemplateWindow::keyPressEvent(QKeyEvent* event) {
+    if (dialog_ && event->key() == Qt::Key_Escape) {
+        send(WindowMessage{MessageKind::Command, ID_CANCEL});
+    } else if (dialog_ && defaultButton_ != -1 &&
+               (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        send(WindowMessage{MessageKind::Command, defaultButton_});
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+int TemplateWindow::runModal() {
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    const int result = loop.exec();
+    modalLoop_ = nullptr;
+    hide();
+    return result;
+}
+
+void TemplateWindow::finish(int result) {
+    if (modalLoop_ != nullptr) {
+        modalLoop_->exit(result);
     }
 }
 

@@ -7,14 +7,17 @@
 
 class ChartHost;
 class QComboBox;
+class QEventLoop;
 class QtWindowSystem;
 
 // A top-level window built from a template, whose events reach the system's window
 // procedure as messages.
 class TemplateWindow : public QWidget {
   public:
+    // A dialog has a fixed size, no system menu, and keys: Escape sends ID_CANCEL, Enter
+    // the default button's command.
     TemplateWindow(QtWindowSystem& system, WindowHandle handle, const WindowTemplate& tpl,
-                   WindowProcedure procedure, QWidget* owner);
+                   WindowProcedure procedure, QWidget* owner, bool dialog);
 
     WindowHandle handle() const { return handle_; }
     bool send(const WindowMessage& message);
@@ -28,6 +31,10 @@ class TemplateWindow : public QWidget {
     void requestPaint();
     void setMinimumWholeSize(int width, int height);
 
+    // A modal dialog's loop: runs until finish.
+    int runModal();
+    void finish(int result);
+
     // Pixels for dialog units of this window's font.
     int unitsToX(int units) const { return (units * baseX_ + 2) / 4; }
     int unitsToY(int units) const { return (units * baseY_ + 4) / 8; }
@@ -39,6 +46,7 @@ class TemplateWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void addControl(const ControlTemplate& control);
@@ -56,4 +64,7 @@ class TemplateWindow : public QWidget {
     bool painting_ = false;
     QSize lastSize_;
     QSize minimumWhole_;
+    bool dialog_;
+    int defaultButton_ = -1;
+    QEventLoop* modalLoop_ = nullptr;
 };

@@ -22,6 +22,9 @@ class FakeWindowSystem : public WindowSystem {
     std::map<WindowHandle, std::string> titles;
     std::map<WindowHandle, WindowProcedure> procedures;
     std::vector<RecordingCanvas::Call> drawn;  // calls of the last paintControl
+    std::map<WindowHandle, Rect> windowRects;
+    Rect screen{0, 0, 1024, 768};
+    std::map<WindowHandle, int> dialogResults;
     int invalidations = 0;
     int quitCode = -1;
     std::vector<std::string> calls;
@@ -42,6 +45,33 @@ class FakeWindowSystem : public WindowSystem {
             procedure(window, WindowMessage{MessageKind::Destroy});
         }
     }
+    // Runs the dialog's Create message, then the commands of scriptedCommands, as a user
+    // would click them.
+    std::vector<int> scriptedCommands;
+    int runDialog(const WindowTemplate& tpl, WindowProcedure procedure, WindowHandle) override {
+        const WindowHandle handle = 0x2000 + static_cast<WindowHandle>(dialogResults.size());
+        calls.push_back(std::string("dialog ") + tpl.name);
+        procedure(handle, WindowMessage{MessageKind::Create});
+        for (const int id : scriptedCommands) {
+            if (dialogResults.count(handle) != 0) {
+                break;
+            }
+            procedure(handle, WindowMessage{MessageKind::Command, id, NOTIFY_CLICKED});
+        }
+        const auto found = dialogResults.find(handle);
+        return found == dialogResults.end() ? -1 : found->second;
+    }
+    void endDialog(WindowHandle dialog, int result) override {
+        dialogResults[dialog] = result;
+        calls.push_back("endDialog " + std::to_string(result));
+    }
+    Rect windowRect(WindowHandle window) override { return windowRects[window]; }
+    void moveWindow(WindowHandle window, int x, int y) override {
+        Rect& r = windowRects[window];
+        r = Rect{x, y, x + r.right - r.left, y + r.bottom - r.top};
+        calls.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    }
+    Rect screenRect() override { return screen; }
     void showWindow(WindowHandle, bool visible) override {
         calls.push_back(visible ? "show" : "hide");
     }

@@ -5,9 +5,11 @@
 #include "fakes/FakeBatteryDriver.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeFileSystem.h"
+#include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "fakes/FakeOsVersion.h"
 #include "fakes/FakeSharedMemory.h"
+#include "fakes/FakeShellOpen.h"
 #include "fakes/FakeSound.h"
 #include "fakes/FakeSystemPower.h"
 #include "fakes/FakeWindowSystem.h"
@@ -42,6 +44,8 @@ class EngineTest : public testing::Test {
         windows = FakeWindowSystem();
         files = FakeFileSystem();
         version = FakeOsVersion();
+        shell = FakeShellOpen();
+        help = FakeHelpViewer();
         ports.batteryDriver = &driver;
         ports.systemPower = &power;
         ports.clock = &clock;
@@ -51,6 +55,8 @@ class EngineTest : public testing::Test {
         ports.windowSystem = &windows;
         ports.fileSystem = &files;
         ports.osVersion = &version;
+        ports.shellOpen = &shell;
+        ports.helpViewer = &help;
         monitorState = MonitorState{};
         powerStatus = SystemPowerStatus{};
         settings.record = Settings().record;
@@ -76,4 +82,6 @@ class EngineTest : public testing::Test {
     FakeWindowSystem windows;
     FakeFileSystem files;
     FakeOsVersion version;
+    FakeShellOpen shell;
+    FakeHelpViewer help;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/HelpViewer.h"
+
+class QTextBrowser;
+class QWidget;
+class QtWindowSystem;
+
+// The help window: one window for the whole program, showing one topic of the HTML help
+// file at a time. A topic is the part of the file between "<!-- topic N -->" and
+// "<!-- end topic -->"; links to "#topic-N" show that topic.
+class QtHelpViewer : public HelpViewer {
+  public:
+    explicit QtHelpViewer(QtWindowSystem& windows);
+    ~QtHelpViewer() override;
+
+    bool showTopic(WindowHandle owner, const std::string& path, int context) override;
+
+    // The topic of context in a help file's text; empty when it has none.
+    static QString topicOf(const QString& file, int context);
+
+    QWidget* window() const;
+
+  private:
+    bool show(int context);
+
+    QtWindowSystem& windows_;
+    std::unique_ptr<QWidget> window_;
+    QTextBrowser* browser_ = nullptr;
+    QString file_;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/WindowTemplate.h"
+
+// The about box's template "AboutBox".
+extern const WindowTemplate aboutBoxTemplate;

@@ -1,0 +1,180 @@
+#include "storage/LogFile.h"
+
+#include <cstring>
+
+#include "app/MainWindow.h"
+#include "monitor/SampleTick.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+const std::string header =
+    "Unique ID, Manufacturer, Chemistry, Voltage (Volts)\r\n"
+    "\r\n"
+    "Date, Time, %Charge, Total life(hours), Remaining life(sec)\r\n";
+
+class LogFileTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        logFilePath = "/opt/quenvor/quenvorlog.txt";
+    }
+
+    std::string file() { return files.files[logFilePath]; }
+
+    // A sample at the ring's next entry, as the tick stores it.
+    void store(int percent, int remaining, float totalLife = 3.42f,
+               SystemTime time = SystemTime{2004, 3, 4, 18, 14, 5, 9, 0}) {
+        SampleHistory& h = monitorState.history;
+        h.historyPercent[h.historyNext] = percent;
+        h.historyTime[h.historyNext] = time;
+        h.historyRemainingSecs[h.historyNext] = remaining;
+        h.historyTotalLifeHours[h.historyNext] = totalLife;
+        h.historyNext = (h.historyNext + 1) % SampleHistory::capacity;
+    }
+
+    static int lineCount(const std::string& text) {
+        int lines = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at + 2)) {
+            ++lines;
+        }
+        return lines;
+    }
+};
+
+TEST_F(LogFileTest, NoRunAndNoSamplesGiveTheHeadersOnly) {
+    writeLog(window, 1);
+    EXPECT_EQ(file(), header);
+}
+
+TEST_F(LogFileTest, SlotLinesAndSampleLines) {
+    SlotDescription* d = monitorState.slotDescriptions;
+    std::strcpy(d[0].uniqueIdText, "LGC45N1153382");
+    std::strcpy(d[0].manufacturerText, "LGC");
+    std::strcpy(d[0].chemistryText, "Lithium Ion");
+    d[0].voltage = 16.805f;
+    std::strcpy(d[2].uniqueIdText, "N/A");
+    std::strcpy(d[2].manufacturerText, "SMP");
+    d[2].voltage = -1.0f;
+    std::strcpy(d[3].manufacturerText, "not described");  // voltage 0: no line
+    store(85, 9213);
+    store(84, 9100, 3.4f, SystemTime{2004, 3, 4, 18, 14, 5, 19, 0});
+    store(84, -1, 0.0f, SystemTime{2004, 3, 4, 18, 14, 5, 29, 0});
+    writeLog(window, 1);
+    EXPECT_EQ(file(),
+              "Unique ID, Manufacturer, Chemistry, Voltage (Volts)\r\n"
+              "LGC45N1153382, LGC, Lithium Ion, 16.81\r\n"
+              "N/A, SMP, , N/A\r\n"
+              "\r\n"
+              "Date, Time, %Charge, Total life(hours), Remaining life(sec)\r\n"
+              "2004-03-18, 14:05:09, 85%, 3.42, 9213\r\n"
+              "2004-03-18, 14:05:19, 84%, 3.40, 9100\r\n"
+              "2004-03-18, 14:05:29, 84%, 0.00, -1\r\n")
+        << "18 March 2004 was a Thursday: the day field is the day of the month";
+}
+
+TEST_F(LogFileTest, VisitsTheRingFromTheOldestSample) {
+    struct Case {
+        const char* situation;
+        int samples;
+        int lines;
+        int first;  // the sample number written first and last (in the remaining field)
+        int last;
+    };
+    const Case cases[] = {
+        {"next_at_999", 999, 999, 1, 999},
+        {"wrapped_after_1005", 1005, 999, 7, 1005},
+        {"exactly_1000", 1000, 999, 2, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        reset();
+        logFilePath = "/opt/quenvor/quenvorlog.txt";
+        for (int i = 1; i <= c.samples; ++i) {
+            store(50, i);
+        }
+        int lines = 0;
+        const std::string text = logText(lines);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(lineCount(text), 3 + c.lines);
+        const std::size_t firstLine = header.size();
+        EXPECT_EQ(text.substr(firstLine, text.find("\r\n", firstLine) - firstLine),
+                  "2004-03-18, 14:05:09, 50%, 3.42, " + std::to_string(c.first));
+        EXPECT_NE(text.find(", " + std::to_string(c.last) + "\r\n", text.size() - 16),
+                  std::string::npos);
+    }
+}
+
+TEST_F(LogFileTest, QuietAndRequestedModes) {
+    writeLog(window, 1);
+    EXPECT_TRUE(boxes.shown.empty()) << "quiet: no box without entries";
+    writeLog(window, 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "There are no logged results to view.\nRun Quenvor for a period before viewing "
+              "the log.");
+    EXPECT_EQ(boxes.shown[0].caption, "No log entries");
+    EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(shell.opened.empty()) << "nothing to open";
+    EXPECT_EQ(file(), header) << "the headers stay on disk";
+
+    store(85, 9213);
+    writeLog(window, 1);
+    EXPECT_TRUE(shell.opened.empty()) << "quiet: the editor is not opened";
+    writeLog(window, 0);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0], "/opt/quenvor/quenvorlog.txt");
+}
+
+TEST_F(LogFileTest, EditorFailureIsReportedWhenItIsKnown) {
+    store(85, 9213);
+    writeLog(window, 0);
+    writeLog(window, 0);
+    ASSERT_EQ(shell.pending.size(), 2u);
+    shell.pending[0](true);
+    EXPECT_TRUE(boxes.shown.empty());
+    shell.pending[1](false);  // the opener ended with a failure, later
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "Could not start your default text editor (eg. Notepad)\nor you have not default "
+              "editor for '.txt' files.You can open the log file, (quenvorlog.txt) manually");
+    EXPECT_EQ(boxes.shown[0].caption, "Error");
+    EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(LogFileTest, FileThatCannotBeCreated) {
+    files.replaceFails = true;
+    store(85, 9213);
+    boxes.whileOpen = [&] {
+        writeLog(window, 1);  // a tick inside the box's loop
+        writeLog(window, 1);
+    };
+    writeLog(window, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u) << "one box at a time";
+    EXPECT_EQ(boxes.shown[0].text,
+              "Could not create the Battery monitor logfile\n/opt/quenvor/quenvorlog.txt");
+    EXPECT_EQ(boxes.shown[0].caption, "Error writing logfile to disk");
+    boxes.whileOpen = nullptr;
+    writeLog(window, 0);
+    EXPECT_EQ(boxes.shown.size(), 2u) << "the next failure shows again, in both modes";
+    EXPECT_TRUE(shell.opened.empty());
+}
+
+TEST_F(LogFileTest, AutoLoggingRewritesAfterEveryTick) {
+    settings.record.autoLog = 1;
+    beginRun(100, 0);
+    power.status.BatteryLifePercent = 77;
+    sampleTick(window);
+    sampleTick(window);
+    int lines = 0;
+    logText(lines);
+    EXPECT_EQ(lines, 2);
+    EXPECT_NE(file().find(", 77%, "), std::string::npos);
+    settings.record.autoLog = 2;  // only exactly 1 is on
+    files.files.clear();
+    sampleTick(window);
+    EXPECT_TRUE(files.files.empty());
+}
+
+}  // namespace
