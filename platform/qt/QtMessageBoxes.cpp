@@ -1,6 +1,7 @@
 #include "platform/qt/QtMessageBoxes.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include "platform/qt/QtWindowSystem.h"
 
@@ -25,9 +26,13 @@ MessageAnswer QtMessageBoxes::show(WindowHandle owner, const char* text, const c
     }
     const QMessageBox::StandardButtons standard =
         buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-    QMessageBox box(qtIcon, QString::fromUtf8(caption), QString::fromUtf8(text), standard,
-                    windows_.widget(owner));
-    const int answer = box.exec();
+    // On the heap behind a guard: the owner may be destroyed while the box waits (a
+    // SIGTERM ends the program from inside this loop), and with it the box.
+    QPointer<QMessageBox> box =
+        new QMessageBox(qtIcon, QString::fromUtf8(caption), QString::fromUtf8(text), standard,
+                        windows_.widget(owner));
+    const int answer = box->exec();
+    delete box.data();
     if (buttons == MessageButtons::YesNo) {
         return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     }

@@ -72,7 +72,11 @@ void QtWindowSystem::destroyWindow(WindowHandle handle) {
 int QtWindowSystem::runDialog(const WindowTemplate& tpl, WindowProcedure procedure,
                               WindowHandle owner) {
     const WindowHandle handle = next_++;
-    auto* dialog = new TemplateWindow(*this, handle, tpl, procedure, widget(owner), true);
+    // No Qt parent: the owner may be destroyed while the dialog runs (a SIGTERM ends the
+    // program from inside its loop) and must not take the dialog with it. Being
+    // application-modal, it still blocks its owner.
+    (void)owner;
+    auto* dialog = new TemplateWindow(*this, handle, tpl, procedure, nullptr, true);
     windows_[handle] = dialog;
     dialog->send(WindowMessage{MessageKind::Create});
     const int result = dialog->runModal();

@@ -8,10 +8,12 @@
 
 #include "dialogs/AboutBox.h"
 #include "platform/qt/QtHelpViewer.h"
+#include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TemplateWindow.h"
 #include "resources/AboutBoxTemplate.h"
+#include "resources/MainWindowTemplate.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -92,6 +94,40 @@ TEST_F(QtAboutBoxTest, EscapeClosesTheModalBox) {
     EXPECT_EQ(qtWindows.runDialog(aboutBoxTemplate, aboutDialogProc, noWindow), 0);
     EXPECT_EQ(notice, noticeLine);
     EXPECT_EQ(picture, QSize(279, 225));
+}
+
+}  // namespace
+
+namespace {
+
+bool quiet(WindowHandle, const WindowMessage&) {
+    return false;
+}
+
+// A SIGTERM ends the program from inside a modal loop: the owner goes while a box or a
+// dialog it owns is open.
+TEST_F(QtAboutBoxTest, OwnerDestroyedWhileItsBoxOrDialogIsOpen) {
+    const WindowHandle owner = qtWindows.createWindow(mainWindowTemplate, quiet, noWindow);
+    qtWindows.showWindow(owner, true);
+    QtMessageBoxes boxes(qtWindows);
+    QTimer::singleShot(100, [&] {
+        qtWindows.destroyWindow(owner);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    EXPECT_EQ(boxes.show(owner, "Error getting battery status.\n", "Error", MessageButtons::YesNo,
+                         MessageIcon::None),
+              MessageAnswer::No)
+        << "the box went with its owner";
+
+    const WindowHandle second = qtWindows.createWindow(mainWindowTemplate, quiet, noWindow);
+    QTimer::singleShot(100, [&] {
+        qtWindows.destroyWindow(second);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTimer::singleShot(
+            100, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    });
+    EXPECT_EQ(qtWindows.runDialog(aboutBoxTemplate, aboutDialogProc, second), 0)
+        << "the dialog outlived its owner and still closes";
 }
 
 }  // namespace
