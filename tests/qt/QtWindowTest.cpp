@@ -172,7 +172,7 @@ TEST_F(QtMainWindowTest, ButtonStatesThroughRealClicks) {
     EXPECT_EQ(qtWindows.controlText(window, ID_SAMPLE_COUNT), "0");
 }
 
-TEST_F(QtMainWindowTest, ComparisonChoiceAndDoubleClickReachTheProcedure) {
+TEST_F(QtMainWindowTest, ComparisonChoiceReachesTheProcedure) {
     const WindowHandle window = openMainWindow();
     auto* combo = qobject_cast<QComboBox*>(qtWindows.control(window, ID_COMPARISON));
     ASSERT_NE(combo, nullptr);
@@ -182,6 +182,31 @@ TEST_F(QtMainWindowTest, ComparisonChoiceAndDoubleClickReachTheProcedure) {
     EXPECT_EQ(monitorState.comparisonIndex, 0) << "a change by the program notifies nothing";
     emit combo->activated(4);
     EXPECT_EQ(monitorState.comparisonIndex, 4);
+}
+
+TEST_F(QtMainWindowTest, DoubleClicksPassThroughStaticControlsButNotButtons) {
+    static int doubleClicks = 0;
+    doubleClicks = 0;
+    const WindowHandle handle = qtWindows.createWindow(
+        mainWindowTemplate,
+        [](WindowHandle, const WindowMessage& message) {
+            doubleClicks += message.kind == MessageKind::DoubleClick ? 1 : 0;
+            return false;
+        },
+        noWindow);
+    created.push_back(handle);
+    qtWindows.showWindow(handle, true);
+    const std::pair<int, int> cases[] = {
+        {ID_LIFE_PERCENT, 1},  {ID_DISCHARGE_RATE, 1}, {ID_CHART, 1},
+        {ID_DETAILS_GROUP, 1}, {ID_START, 0},          {ID_EXIT, 0},
+    };
+    for (const auto& [id, expected] : cases) {
+        doubleClicks = 0;
+        QWidget* control = qtWindows.control(handle, id);
+        ASSERT_NE(control, nullptr) << id;
+        QTest::mouseDClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        EXPECT_EQ(doubleClicks, expected) << id;
+    }
 }
 
 TEST_F(QtMainWindowTest, TimersTickWhileAMessageBoxIsOpen) {
