@@ -134,7 +134,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
     void printRatios() {
         const std::pair<const char*, const char*> pairs[] = {{"BM_SlotSetQuery", "BM_QueryFloor"},
-                                                             {"BM_SampleTick", "BM_TickFloor"}};
+                                                             {"BM_SampleTick", "BM_TickFloor"},
+                                                             {"BM_WriteLog", "BM_LogFloor"}};
         for (const auto& [measured, floor] : pairs) {
             const double work = nanoseconds_[measured];
             const double reads = nanoseconds_[floor];

@@ -17,11 +17,18 @@ class FileSystem {
     // Reads the whole file; false when it cannot be opened or read.
     virtual bool readFile(const std::string& path, std::string& contents) = 0;
 
+    // How a replaced file must reach the disk.
+    enum class Durability {
+        Flushed,  // on the disk before the old file goes: a crash leaves one of the two
+        Cached,   // left to the system's cache: for files rewritten after every sample
+    };
+
     // Replaces the file with contents so that a reader sees the old file or the new one,
     // never a part: written beside it, then renamed over it. Refuses a file without write
     // permission, as it refuses a folder it cannot write to. False on any failure, and
     // then the old file is as it was.
-    virtual bool replaceFile(const std::string& path, std::string_view contents) = 0;
+    virtual bool replaceFile(const std::string& path, std::string_view contents,
+                             Durability durability) = 0;
 
     // The system's text for the error of the last call that failed.
     virtual std::string lastErrorText() = 0;

@@ -1,5 +1,6 @@
 #include "storage/LogFile.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "app/MainWindow.h"
@@ -14,6 +15,32 @@ namespace {
 // Set while the box for a file that cannot be created is open: ticks that fall due in
 // its modal loop do not stack another.
 bool createFailureBoxOpen = false;
+
+void appendNumber(std::string& text, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+// A non-negative number with leading zeros to width digits, as "%0*d" prints it.
+void appendPadded(std::string& text, int value, int width) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const int length = static_cast<int>(end - digits);
+    if (value >= 0 && length < width) {
+        text.append(static_cast<std::size_t>(width - length), '0');
+    }
+    text.append(digits, end);
+}
+
+// Two decimals, exactly as "%0.2f" rounds them (to_chars' fixed form is printf's).
+void appendHundredths(std::string& text, float value) {
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                   std::chars_format::fixed, 2)
+                         .ptr;
+    text.append(digits, end);
+}
 
 void append(std::string& text, const char* format, auto... values) {
     char line[400];
@@ -42,17 +69,34 @@ std::string logText(int& lines) {
 
     const SampleHistory& history = monitorState.history;
     const int next = history.historyNext;
+    text.reserve(text.size() + SampleHistory::capacity * 48);
     lines = 0;
     for (int i = (next + 1) % SampleHistory::capacity; i != next;
          i = (i + 1) % SampleHistory::capacity) {
         if (history.historyPercent[i] == -1) {
             continue;
         }
+        // "%04d-%02d-%02d, %02d:%02d:%02d, %d%%, %0.2f, %d" without printf's cost: this runs
+        // for up to 999 lines after every sample.
         const SystemTime& t = history.historyTime[i];
-        append(text, "%04d-%02d-%02d, %02d:%02d:%02d, %d%%, %0.2f, %d\r\n", t.year, t.month, t.day,
-               t.hour, t.minute, t.second, history.historyPercent[i],
-               static_cast<double>(history.historyTotalLifeHours[i]),
-               history.historyRemainingSecs[i]);
+        appendPadded(text, t.year, 4);
+        text += '-';
+        appendPadded(text, t.month, 2);
+        text += '-';
+        appendPadded(text, t.day, 2);
+        text += ", ";
+        appendPadded(text, t.hour, 2);
+        text += ':';
+        appendPadded(text, t.minute, 2);
+        text += ':';
+        appendPadded(text, t.second, 2);
+        text += ", ";
+        appendNumber(text, history.historyPercent[i]);
+        text += "%, ";
+        appendHundredths(text, history.historyTotalLifeHours[i]);
+        text += ", ";
+        appendNumber(text, history.historyRemainingSecs[i]);
+        text += "\r\n";
         ++lines;
     }
     return text;
@@ -61,7 +105,8 @@ std::string logText(int& lines) {
 void writeLog(WindowHandle window, int quiet) {
     int lines = 0;
     const std::string text = logText(lines);
-    if (!ports.fileSystem->replaceFile(logFilePath, text)) {
+    // Rewritten after every sample with auto-logging: no disk flush each time.
+    if (!ports.fileSystem->replaceFile(logFilePath, text, FileSystem::Durability::Cached)) {
         if (!createFailureBoxOpen) {
             char message[400];
             std::snprintf(message, sizeof message,

@@ -42,7 +42,8 @@ int Settings::load() {
 
 int Settings::save() {
     return ports.fileSystem->replaceFile(pathBesideExecutable(settingsFileName),
-                                         encodeSettingsFile(record))
+                                         encodeSettingsFile(record),
+                                         FileSystem::Durability::Flushed)
                ? 0
                : 1;
 }

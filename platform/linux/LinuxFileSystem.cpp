@@ -71,7 +71,8 @@ bool LinuxFileSystem::readFile(const std::string& path, std::string& contents) {
     return true;
 }
 
-bool LinuxFileSystem::replaceFile(const std::string& path, std::string_view contents) {
+bool LinuxFileSystem::replaceFile(const std::string& path, std::string_view contents,
+                                  Durability durability) {
     // A file the user made read-only keeps refusing, as writing it in place would; the
     // mode is looked at too, since root may write anything.
     struct stat existing {};
@@ -90,7 +91,8 @@ bool LinuxFileSystem::replaceFile(const std::string& path, std::string_view cont
     const mode_t mask = ::umask(0);
     ::umask(mask);
     const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~mask;
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) &&
+                         (durability == Durability::Cached || ::fsync(fd) == 0);
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         lastError_ = written ? errno : writeError;

@@ -13,7 +13,8 @@ class LinuxFileSystem : public FileSystem {
     std::string executableFolder() override;
     char pathSeparator() override { return '/'; }
     bool readFile(const std::string& path, std::string& contents) override;
-    bool replaceFile(const std::string& path, std::string_view contents) override;
+    bool replaceFile(const std::string& path, std::string_view contents,
+                     Durability durability) override;
     std::string lastErrorText() override;
 
   private:

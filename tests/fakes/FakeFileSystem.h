@@ -22,7 +22,7 @@ class FakeFileSystem : public FileSystem {
         contents = found->second;
         return true;
     }
-    bool replaceFile(const std::string& path, std::string_view contents) override {
+    bool replaceFile(const std::string& path, std::string_view contents, Durability) override {
         if (replaceFails) {
             return false;
         }

@@ -1,5 +1,7 @@
 #include "storage/LogFile.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/MainWindow.h"
@@ -72,6 +74,29 @@ TEST_F(LogFileTest, SlotLinesAndSampleLines) {
               "2004-03-18, 14:05:19, 84%, 3.40, 9100\r\n"
               "2004-03-18, 14:05:29, 84%, 0.00, -1\r\n")
         << "18 March 2004 was a Thursday: the day field is the day of the month";
+}
+
+TEST_F(LogFileTest, NumbersAreWrittenExactlyAsPrintfWritesThem) {
+    const float hours[] = {0.0f,    0.005f,        0.015f,      0.125f,  0.375f,  1.005f,
+                           2.675f,  3.42f,         -0.5f,       -1.005f, 99.995f, 1e10f,
+                           3.4e38f, std::nanf(""), 1.0f / 0.0f, 1e-30f};
+    const int numbers[] = {0, 7, -1, 85, 100, 2147483647, -2147483647 - 1};
+    for (const float value : hours) {
+        for (const int number : numbers) {
+            reset();
+            SystemTime time{65535, 12, 0, 31, 23, 59, 59, 999};
+            const int percent = number == -1 ? 0 : number;  // -1 would mark an empty entry
+            store(percent, number, value, time);
+            int lines = 0;
+            const std::string text = logText(lines);
+            char expected[200];
+            std::snprintf(expected, sizeof expected,
+                          "%04d-%02d-%02d, %02d:%02d:%02d, %d%%, %0.2f, %d\r\n", time.year,
+                          time.month, time.day, time.hour, time.minute, time.second, percent,
+                          static_cast<double>(value), number);
+            EXPECT_EQ(text.substr(header.size()), expected) << value << " " << number;
+        }
+    }
 }
 
 TEST_F(LogFileTest, VisitsTheRingFromTheOldestSample) {
