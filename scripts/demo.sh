@@ -34,6 +34,11 @@ if [ "${1:-}" != "--inside" ]; then
     if [ "$(id -u)" -eq 0 ]; then
         exec unshare --mount "$0" --inside
     fi
+    unshare --user --map-root-user --mount true 2> /dev/null || {
+        echo "demo: needs a private mount namespace: run it as root, or allow user" \
+            "namespaces (sysctl kernel.unprivileged_userns_clone=1)" >&2
+        exit 1
+    }
     exec unshare --user --map-root-user --mount "$0" --inside
 fi
 
