@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 #include <utility>
 
@@ -73,10 +74,15 @@ int QtWindowSystem::runDialog(const WindowTemplate& tpl, WindowProcedure procedu
                               WindowHandle owner) {
     const WindowHandle handle = next_++;
     // No Qt parent: the owner may be destroyed while the dialog runs (a SIGTERM ends the
-    // program from inside its loop) and must not take the dialog with it. Being
-    // application-modal, it still blocks its owner.
-    (void)owner;
+    // program from inside its loop) and must not take the dialog with it. It is only the
+    // owner's transient for the window manager, and application-modal.
     auto* dialog = new TemplateWindow(*this, handle, tpl, procedure, nullptr, true);
+    if (QWidget* ownerWidget = widget(owner); ownerWidget != nullptr) {
+        dialog->winId();  // makes its native window, to which the hint belongs
+        if (dialog->windowHandle() != nullptr && ownerWidget->windowHandle() != nullptr) {
+            dialog->windowHandle()->setTransientParent(ownerWidget->windowHandle());
+        }
+    }
     windows_[handle] = dialog;
     dialog->send(WindowMessage{MessageKind::Create});
     const int result = dialog->runModal();

@@ -13,8 +13,8 @@ TEST(CanberraSound, ReturnsWhenNothingCanBePlayed) {
     const auto start = std::chrono::steady_clock::now();
     sound.playFile("/nonexistent/low-battery.wav");
     sound.playFile("");
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::steady_clock::now() - start);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     // A running sound server plays the theme's bell twice: a few seconds at most.
     EXPECT_LT(seconds.count(), 10);
 }
