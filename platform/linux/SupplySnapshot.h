@@ -13,6 +13,11 @@
 // when the uevent was made. A missing or unreadable attribute simply has no value.
 class SupplySnapshot {
   public:
+    SupplySnapshot() = default;
+    // Its values are views into its own buffers: a copy would point into another's.
+    SupplySnapshot(const SupplySnapshot&) = delete;
+    SupplySnapshot& operator=(const SupplySnapshot&) = delete;
+
     // Reads the supply in folder. False when the folder itself cannot be read (the supply
     // vanished); then the snapshot holds nothing.
     bool load(const std::string& folder);
