@@ -149,7 +149,12 @@ void paintChart(WindowHandle window) {
     c.selectPen(previousPen);
     c.selectFont(previousFont);
 
-    const int y0 = chartPixel((100 - history.historyPercent[start]) * pixelsPerPercent + 1.0);
+    // The height of ring entry index on the chart; the reference lines start at the oldest
+    // shown sample's.
+    const auto sampleY = [&](int index) {
+        return chartPixel((100 - history.historyPercent[index]) * pixelsPerPercent + 1.0);
+    };
+    const int y0 = sampleY(start);
     drawReferenceLine(c, projectionPen, y0, monitorState.ratePercentPerSec, w);
     const int row = monitorState.comparisonIndex;
     const float comparison = row >= 0 && row < ComparisonRateTable::rowCount
@@ -161,13 +166,10 @@ void paintChart(WindowHandle window) {
     c.selectPen(previousPen);
 
     c.selectPen(historyPen);
-    const auto curveY = [&](int index) {
-        return chartPixel((100 - history.historyPercent[index]) * pixelsPerPercent + 1.0);
-    };
-    c.moveTo(0, curveY(start));
+    c.moveTo(0, y0);
     for (int j = 0; j < count; ++j) {
         const int index = (start + j) % SampleHistory::capacity;
-        c.lineTo(chartPixel(j * pixelsPerSample + 1.0), curveY(index));
+        c.lineTo(chartPixel(j * pixelsPerSample + 1.0), sampleY(index));
     }
 
     if (monitorState.runSlotSet) {

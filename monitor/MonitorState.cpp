@@ -3,11 +3,17 @@
 #include <cstring>
 
 #include "app/StatusPanel.h"
+#include "platform/Clock.h"
 #include "platform/Ports.h"
 #include "platform/WindowSystem.h"
 
 MonitorState monitorState{};
 SystemPowerStatus powerStatus{};
+
+std::uint32_t runElapsedMs() {
+    return static_cast<std::uint32_t>(ports.clock->runClockMs()) -
+           static_cast<std::uint32_t>(monitorState.startClock);
+}
 
 void Clear(WindowHandle window) {
     SampleHistory& history = monitorState.history;

@@ -58,6 +58,10 @@ extern MonitorState monitorState;
 // the tick's clamped percentage and estimated times.
 extern SystemPowerStatus powerStatus;
 
+// Milliseconds of the run clock since the run started, taken modulo 2^32 as the clock
+// wraps (exact for 49 days).
+std::uint32_t runElapsedMs();
+
 // Empties the history and blanks the estimates, then refreshes window's status panel and
 // has it painted again.
 void Clear(WindowHandle window);

@@ -116,9 +116,7 @@ void dispatchTimer(WindowHandle window, int timerId) {
             sampleTick(window);
             break;
         case TIMER_CLOCK: {
-            const std::uint32_t elapsedMs = static_cast<std::uint32_t>(ports.clock->runClockMs()) -
-                                            static_cast<std::uint32_t>(monitorState.startClock);
-            const std::uint32_t s = elapsedMs / 1000;
+            const std::uint32_t s = runElapsedMs() / 1000;
             std::snprintf(monitorState.runTimeText, sizeof monitorState.runTimeText,
                           "%02u:%02u:%02u", s / 3600, s % 3600 / 60, s % 60);
             ports.windowSystem->setControlText(window, ID_RUN_TIME, monitorState.runTimeText);

@@ -80,9 +80,7 @@ void sampleTick(WindowHandle window) {
     if (lifeTime > 0) {
         state.ratePercentPerSec = static_cast<float>(static_cast<double>(pct) / lifeTime);
     } else {
-        const std::uint32_t elapsedMs = static_cast<std::uint32_t>(ports.clock->runClockMs()) -
-                                        static_cast<std::uint32_t>(state.startClock);
-        const double elapsed = static_cast<double>(elapsedMs) * static_cast<double>(0.001f);
+        const double elapsed = static_cast<double>(runElapsedMs()) * static_cast<double>(0.001f);
         state.ratePercentPerSec =
             elapsed == 0.0 ? 0.0f : static_cast<float>((state.startPercent - pct) / elapsed);
     }

@@ -15,14 +15,6 @@ constexpr double maximumRelativeRate = 1e6;  // percent per hour
 constexpr double minimumDesignVoltageUv = 1000000.0;
 constexpr double criticalPercent = 5.0;
 
-// A value in the records' unsigned range, rounded; nothing when it does not fit.
-std::optional<std::uint32_t> toRecord(std::optional<double> value) {
-    if (!value || !std::isfinite(*value) || *value < 0.0 || *value >= 4294967294.5) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(std::lround(*value));
-}
-
 // Scales energy (µWh) or charge (µAh, times the design voltage in µV) to mWh.
 struct Scale {
     double factor;  // mWh per raw unit
@@ -75,6 +67,13 @@ Status parseStatus(std::optional<std::string_view> text) {
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> toRecord(std::optional<double> value) {
+    if (!value || !std::isfinite(*value) || *value < 0.0 || *value >= 4294967294.5) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(std::lround(*value));
+}
 
 BatteryReading readBattery(const SupplySnapshot& s, std::uint8_t lineStatus) {
     BatteryReading reading;

@@ -26,6 +26,10 @@ struct BatteryReading {
     std::optional<double> percent;  // 0 to 100
 };
 
+// A value in the records' unsigned range, rounded to the nearest unit; nothing when it is
+// not a number or does not fit (0xFFFFFFFF is every record's "unknown").
+std::optional<std::uint32_t> toRecord(std::optional<double> value);
+
 // Reads the battery of snapshot; lineStatus is the system's AC state (0, 1 or 255), used
 // to resolve an "Unknown" status.
 BatteryReading readBattery(const SupplySnapshot& snapshot, std::uint8_t lineStatus);

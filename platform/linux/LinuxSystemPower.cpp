@@ -12,11 +12,7 @@ namespace {
 constexpr double minimumRateMw = 10.0;
 
 std::uint32_t lifeSeconds(double mwh, double mw) {
-    const double seconds = 3600.0 * mwh / mw;
-    if (!std::isfinite(seconds) || seconds < 0.0 || seconds >= 4294967294.5) {
-        return BATTERY_LIFE_UNKNOWN;
-    }
-    return static_cast<std::uint32_t>(std::lround(seconds));
+    return toRecord(3600.0 * mwh / mw).value_or(BATTERY_LIFE_UNKNOWN);
 }
 
 }  // namespace

@@ -13,6 +13,15 @@
 #include "platform/qt/ChartHost.h"
 #include "platform/qt/TemplateWindow.h"
 
+namespace {
+
+// A Qt rectangle as the port's: right and bottom just past the last pixel.
+Rect rectOf(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+}  // namespace
+
 static void loadImages() {
     Q_INIT_RESOURCE(images);
 }
@@ -103,8 +112,7 @@ Rect QtWindowSystem::windowRect(WindowHandle handle) {
     if (w == nullptr) {
         return Rect{0, 0, 0, 0};
     }
-    const QRect r = w->frameGeometry();
-    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return rectOf(w->frameGeometry());
 }
 
 void QtWindowSystem::moveWindow(WindowHandle handle, int x, int y) {
@@ -214,8 +222,7 @@ Rect QtWindowSystem::controlRect(WindowHandle handle, int controlId) {
     if (c == nullptr) {
         return Rect{0, 0, 0, 0};
     }
-    const QRect r = c->geometry();
-    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return rectOf(c->geometry());
 }
 
 void QtWindowSystem::moveControl(WindowHandle handle, int controlId, int x, int y, int width,
