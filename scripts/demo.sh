@@ -7,6 +7,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
+. "$top/scripts/xvfb.sh"
 demo="$build/demo"
 samples=${DEMO_SAMPLES:-25}
 
@@ -89,13 +90,8 @@ mount --bind "$tree" /sys/class/power_supply
 
 started_display=""
 if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 90 120); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-    done
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > "$demo/xvfb.log" 2>&1 &
-    started_display=$!
-    export DISPLAY=$display
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+    start_xvfb 90 120 "$demo/xvfb.log" || { echo "demo: Xvfb did not start" >&2; exit 1; }
+    started_display=$XVFB_PID
 fi
 
 "$demo/install/quenvor" /R > "$demo/quenvor.log" 2>&1 &

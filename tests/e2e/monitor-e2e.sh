@@ -35,14 +35,9 @@ mount -t tmpfs -o mode=1777 tmpfs /dev/shm
 mkdir -p "$work/install" "$work/x11"
 cp "$build/quenvor" "$work/install/"
 
-display=""
-for n in $(seq 140 199); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb 140 199 "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
+xvfb=$XVFB_PID
 
 "$work/install/quenvor" /R > "$work/quenvor.log" 2>&1 &
 monitor=$!
