@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The records that the battery driver fills, in their original binary layout
+// The records that the battery driver fills, in a fixed binary layout
 // (little-endian, natural alignment, no padding). Capacities are mWh, or "relative" units
 // when Capabilities has BATTERY_CAPACITY_RELATIVE; voltages mV; rates mW (or relative units
 // per hour), negative while discharging.
@@ -64,7 +64,8 @@ struct BatteryStatus {
 static_assert(sizeof(BatteryStatus) == 16);
 static_assert(offsetof(BatteryStatus, Rate) == 12);
 
-// The information classes of an information request, with their original numbers.
+// The information classes of an information request, with their fixed numbers (the
+// shared record and the dialogs use them).
 enum class BatteryInformationLevel : std::uint32_t {
     BatteryInformation = 0,
     BatteryGranularityInformation = 1,

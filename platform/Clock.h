@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// A local date and time with milliseconds, in the original 16-byte layout.
+// A local date and time with milliseconds, in a fixed 16-byte layout (the
+// history and the log read its fields).
 struct SystemTime {
     std::uint16_t year;       // full year, e.g. 2004
     std::uint16_t month;      // 1 to 12

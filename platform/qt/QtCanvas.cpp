@@ -117,7 +117,8 @@ void QtCanvas::lineTo(int x, int y) {
     if (pen_.width > 1) {
         painter_.drawLine(from, to);
     } else if (from != to) {
-        // A thin pen's flat cap leaves out the end point, as the original device does.
+        // A thin pen's flat cap leaves out the end point, so joined lines meet without
+        // painting their shared pixel twice.
         if (pen_.style != PenStyle::Solid && mode_ == BackgroundMode::Opaque) {
             // The gaps between dashes and dots take the background colour.
             const QPen pen = painter_.pen();

@@ -7,7 +7,7 @@
 
 #include "platform/Canvas.h"
 
-// The Canvas on QPainter, drawing into an image as the original graphics device would:
+// The Canvas on QPainter, drawing into an image with pixel-exact rules:
 // aliased lines, dash patterns of 18/6 and dot patterns of 3/3 pixels for thin pens, the
 // end point of thin lines left out, text cells filled with the background when opaque.
 class QtCanvas : public Canvas {

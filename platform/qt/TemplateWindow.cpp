@@ -61,7 +61,8 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
     for (const ControlTemplate& control : tpl.controls) {
         addControl(control);
     }
-    // Group boxes lie under the controls inside them, as in the original Z order.
+    // Group boxes lie under the controls inside them, so their frames never cover a
+    // control.
     for (QGroupBox* group : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
         group->lower();
     }

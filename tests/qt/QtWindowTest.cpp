@@ -31,7 +31,7 @@ QColor pixel(const QImage& image, int x, int y) {
     return image.pixelColor(x, y);
 }
 
-TEST(QtCanvas, PaintsLikeTheOriginalDevice) {
+TEST(QtCanvas, DrawsAliasedPatternedLinesAndOpaqueText) {
     QImage image(60, 40, QImage::Format_RGB32);
     image.fill(Qt::green);
     {
