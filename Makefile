@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build build-sanitize test test-plain test-sanitize run demo bench format format-check clean
+.PHONY: deps build build-sanitize test test-plain test-sanitize run demo bench format format-check layer-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -24,7 +24,7 @@ test-plain: build
 test-sanitize: build-sanitize
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-test: format-check test-plain test-sanitize
+test: format-check layer-check test-plain test-sanitize
 
 # Starts the monitor on the current display.
 run: build
@@ -39,6 +39,9 @@ bench: build
 
 format-check: deps
 	scripts/check-format.sh
+
+layer-check:
+	scripts/check-layers.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/MainWindow.h"
+#include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "platform/linux/CanberraSound.h"
 #include "platform/linux/LinuxBatteryDriver.h"

@@ -3,12 +3,13 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/MainWindow.h"
 #include "monitor/MonitorState.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Ports.h"
 #include "platform/ShellOpen.h"
+
+std::string logFilePath;
 
 namespace {
 
