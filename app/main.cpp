@@ -17,6 +17,7 @@
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxOsVersion.h"
+#include "platform/linux/LinuxPowerInformation.h"
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
 #include "platform/qt/QtHelpViewer.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     LinuxFileSystem fileSystem;
     LinuxSharedMemory sharedMemory;
     LinuxOsVersion osVersion;
+    LinuxPowerInformation powerInformation;
     QtWindowSystem windowSystem;
     QtMessageBoxes messageBoxes(windowSystem);
     QtShellOpen shellOpen;
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     ports.messageBoxes = &messageBoxes;
     ports.shellOpen = &shellOpen;
     ports.helpViewer = &helpViewer;
+    ports.powerInformation = &powerInformation;
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         struct sigaction action {};

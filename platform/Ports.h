@@ -6,6 +6,7 @@ class FileSystem;
 class HelpViewer;
 class MessageBoxes;
 class OsVersion;
+class PowerInformation;
 class SharedMemory;
 class ShellOpen;
 class Sound;
@@ -27,6 +28,7 @@ struct Ports {
     OsVersion* osVersion = nullptr;
     ShellOpen* shellOpen = nullptr;
     HelpViewer* helpViewer = nullptr;
+    PowerInformation* powerInformation = nullptr;
 };
 
 extern Ports ports;

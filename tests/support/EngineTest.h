@@ -8,6 +8,7 @@
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "fakes/FakeOsVersion.h"
+#include "fakes/FakePowerInformation.h"
 #include "fakes/FakeSharedMemory.h"
 #include "fakes/FakeShellOpen.h"
 #include "fakes/FakeSound.h"
@@ -48,6 +49,7 @@ class EngineTest : public testing::Test {
         version = FakeOsVersion();
         shell = FakeShellOpen();
         help = FakeHelpViewer();
+        powerInformation = FakePowerInformation();
         ports.batteryDriver = &driver;
         ports.systemPower = &power;
         ports.clock = &clock;
@@ -59,6 +61,7 @@ class EngineTest : public testing::Test {
         ports.osVersion = &version;
         ports.shellOpen = &shell;
         ports.helpViewer = &help;
+        ports.powerInformation = &powerInformation;
         displayHooks = displayUnderTest;
         monitorState = MonitorState{};
         powerStatus = SystemPowerStatus{};
@@ -91,4 +94,5 @@ class EngineTest : public testing::Test {
     FakeOsVersion version;
     FakeShellOpen shell;
     FakeHelpViewer help;
+    FakePowerInformation powerInformation;
 };
