@@ -1,6 +1,18 @@
 #include "dialogs/Dialogs.h"
 
-// The dialogs arrive one by one; until each exists its button does nothing.
-void openSystemInfoDialog(WindowHandle) {}
-void openBatteryInfoDialog(WindowHandle) {}
+#include "dialogs/BatteryInfoDialog.h"
+#include "dialogs/SystemInfoDialog.h"
+#include "platform/Ports.h"
+#include "resources/BatteryInfoTemplate.h"
+#include "resources/SystemInfoTemplate.h"
+
+void openSystemInfoDialog(WindowHandle owner) {
+    ports.windowSystem->runDialog(systemInfoTemplate, systemPowerDialogProc, owner);
+}
+
+void openBatteryInfoDialog(WindowHandle owner) {
+    ports.windowSystem->runDialog(batteryInfoTemplate, batteryInfoDialogProc, owner);
+}
+
+// The configuration dialog is still to come; until then its button does nothing.
 void openConfigurationDialog(WindowHandle) {}

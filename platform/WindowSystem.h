@@ -101,4 +101,14 @@ class WindowSystem {
 
     // Dots per inch of the screen, vertically.
     virtual int logicalDpiY() = 0;
+
+    // A progress bar's range of positions (low to high) and the step it advances by.
+    virtual void setProgressRange(WindowHandle window, int controlId, int low, int high) = 0;
+    virtual void setProgressStep(WindowHandle window, int controlId, int step) = 0;
+    virtual void setProgressColours(WindowHandle window, int controlId, Rgb bar,
+                                    Rgb background) = 0;
+    // Its position, kept within the range.
+    virtual void setProgressPosition(WindowHandle window, int controlId, int position) = 0;
+    // An icon button's picture: the icon resource's name.
+    virtual void setButtonIcon(WindowHandle window, int controlId, const char* iconName) = 0;
 };

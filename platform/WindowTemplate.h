@@ -15,12 +15,16 @@ enum class ControlKind {
     ValueField,    // static text, left-aligned, sunken edge
     CentredValue,  // static text, centred, sunken edge
     GroupBox,
-    DropDownList,  // a combo box that only selects from its rows
-    Icon,          // text: the icon resource's name
-    Bitmap,        // text: the bitmap resource's number
-    Picture,       // a framed bitmap; text: the bitmap resource's number
-    Frame,         // an etched frame
-    ChartHost,     // an etched frame whose picture the system's code draws
+    DropDownList,         // a combo box that only selects from its rows
+    Icon,                 // text: the icon resource's name
+    Bitmap,               // text: the bitmap resource's number
+    Picture,              // a framed bitmap; text: the bitmap resource's number
+    Frame,                // an etched frame
+    ChartHost,            // an etched frame whose picture the system's code draws
+    VerticalProgressBar,  // a segmented bar filling upwards; range, colours and position set
+                          // by the system's code
+    IconButton,           // a push button showing an icon, with a sunken edge; text: its name
+                          // for screen readers
 };
 
 struct ControlTemplate {

@@ -95,6 +95,43 @@ def battery_icon(size):
     return pixel
 
 
+# Digits on a grid of 5 x 7 cells, for the slot icons.
+DIGITS = {
+    1: ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    2: [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    3: ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    4: ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+}
+
+
+def slot_icon(number):
+    """The battery icon, smaller and to the left, with the slot's number beside it."""
+    battery = battery_icon(24)
+    cell = 2.2
+    left, top = 19.0, 8.5
+    glyph = DIGITS[number]
+
+    def in_digit(x, y):
+        col = int((x - left) // cell)
+        row = int((y - top) // cell)
+        return 0 <= row < 7 and 0 <= col < 5 and glyph[row][col] == "#"
+
+    def pixel(x, y):
+        r, g, b, a = battery(x + 3, y - 5) if 0 <= x + 3 < 24 and 0 <= y - 5 < 24 else (0, 0, 0, 0)
+        d = coverage(in_digit, x, y)
+        if d > 0:
+            ink = (20, 40, 110)
+            alpha = a / 255.0
+            out_a = d + alpha * (1 - d)
+            r = int((ink[0] * d + r * alpha * (1 - d)) / out_a)
+            g = int((ink[1] * d + g * alpha * (1 - d)) / out_a)
+            b = int((ink[2] * d + b * alpha * (1 - d)) / out_a)
+            a = int(round(out_a * 255))
+        return (r, g, b, a)
+
+    return pixel
+
+
 def about_picture(width, height):
     """A charge chart on a dusk sky with a battery in front: the about box's picture."""
     icon = battery_icon(120)
@@ -131,6 +168,8 @@ if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
     for size in (16, 32, 48, 64):
         write_png("QUENVOR-%d.png" % size, size, size, battery_icon(size))
+    for slot in (1, 2, 3, 4):
+        write_png("Slot%d-32.png" % slot, 32, 32, slot_icon(slot))  # the slot buttons
     write_png("104.png", 5, 10, solid((255, 0, 0)))  # comparison line swatch
     write_png("105.png", 5, 10, solid((0, 0, 255)))  # projection line swatch
     write_png("106.png", 279, 225, about_picture(279, 225))  # the about box

@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "platform/qt/ChartHost.h"
+#include "platform/qt/SegmentedProgressBar.h"
 #include "platform/qt/TemplateWindow.h"
 
 namespace {
@@ -91,6 +94,18 @@ int QtWindowSystem::runDialog(const WindowTemplate& tpl, WindowProcedure procedu
         if (dialog->windowHandle() != nullptr && ownerWidget->windowHandle() != nullptr) {
             dialog->windowHandle()->setTransientParent(ownerWidget->windowHandle());
         }
+        // A dialog's template position is relative to its owner's client area; the dialog
+        // is then moved as far as needed to lie on the screen.
+        QPoint position =
+            ownerWidget->mapToGlobal(QPoint(dialog->unitsToX(tpl.x), dialog->unitsToY(tpl.y)));
+        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+            const QRect work = screen->availableGeometry();
+            position.setX(
+                std::max(std::min(position.x(), work.right() + 1 - dialog->width()), work.left()));
+            position.setY(
+                std::max(std::min(position.y(), work.bottom() + 1 - dialog->height()), work.top()));
+        }
+        dialog->move(position);
     }
     windows_[handle] = dialog;
     dialog->send(WindowMessage{MessageKind::Create});
@@ -200,6 +215,9 @@ void QtWindowSystem::setControlText(WindowHandle handle, int controlId, const ch
     } else if (auto* button = qobject_cast<QAbstractButton*>(c);
                button != nullptr && button->text() != string) {
         button->setText(string);
+    } else if (auto* group = qobject_cast<QGroupBox*>(c);
+               group != nullptr && group->title() != string) {
+        group->setTitle(string);
     }
 }
 
@@ -213,6 +231,9 @@ std::string QtWindowSystem::controlText(WindowHandle handle, int controlId) {
     }
     if (auto* box = qobject_cast<QComboBox*>(c)) {
         return box->currentText().toStdString();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(c)) {
+        return group->title().toStdString();
     }
     return std::string();
 }
@@ -265,4 +286,36 @@ std::unique_ptr<Canvas> QtWindowSystem::paintControl(WindowHandle handle, int co
 int QtWindowSystem::logicalDpiY() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen == nullptr ? 96 : static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+}
+
+void QtWindowSystem::setProgressRange(WindowHandle handle, int controlId, int low, int high) {
+    if (auto* bar = dynamic_cast<SegmentedProgressBar*>(control(handle, controlId))) {
+        bar->setRange(low, std::max(low, high));
+    }
+}
+
+void QtWindowSystem::setProgressStep(WindowHandle handle, int controlId, int step) {
+    if (auto* bar = dynamic_cast<SegmentedProgressBar*>(control(handle, controlId))) {
+        bar->setStep(step);
+    }
+}
+
+void QtWindowSystem::setProgressColours(WindowHandle handle, int controlId, Rgb bar,
+                                        Rgb background) {
+    if (auto* progress = dynamic_cast<SegmentedProgressBar*>(control(handle, controlId))) {
+        progress->setColours(QColor(bar.red, bar.green, bar.blue),
+                             QColor(background.red, background.green, background.blue));
+    }
+}
+
+void QtWindowSystem::setProgressPosition(WindowHandle handle, int controlId, int position) {
+    if (auto* bar = dynamic_cast<SegmentedProgressBar*>(control(handle, controlId))) {
+        bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    }
+}
+
+void QtWindowSystem::setButtonIcon(WindowHandle handle, int controlId, const char* iconName) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control(handle, controlId))) {
+        button->setIcon(QIcon(QString(":/icons/%1-32.png").arg(QString::fromUtf8(iconName))));
+    }
 }

@@ -44,6 +44,11 @@ class QtWindowSystem : public WindowSystem {
     void invalidate(WindowHandle window, bool erase) override;
     std::unique_ptr<Canvas> paintControl(WindowHandle window, int controlId) override;
     int logicalDpiY() override;
+    void setProgressRange(WindowHandle window, int controlId, int low, int high) override;
+    void setProgressStep(WindowHandle window, int controlId, int step) override;
+    void setProgressColours(WindowHandle window, int controlId, Rgb bar, Rgb background) override;
+    void setProgressPosition(WindowHandle window, int controlId, int position) override;
+    void setButtonIcon(WindowHandle window, int controlId, const char* iconName) override;
 
     // The Qt side, for the other Qt ports and for tests.
     TemplateWindow* window(WindowHandle handle) const;

@@ -13,6 +13,8 @@
 
 #include "platform/qt/ChartHost.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/SegmentedProgressBar.h"
+#include "platform/qt/SunkenIconButton.h"
 
 namespace {
 
@@ -152,6 +154,22 @@ void TemplateWindow::addControl(const ControlTemplate& c) {
             auto* host = new ChartHost(this);
             chartHosts_[id] = host;
             widget = host;
+            break;
+        }
+        case ControlKind::VerticalProgressBar: {
+            auto* bar = new SegmentedProgressBar(this);
+            bar->setAccessibleName(QString::fromUtf8(c.text));
+            widget = bar;
+            break;
+        }
+        case ControlKind::IconButton: {
+            auto* button = new SunkenIconButton(this);
+            button->setAccessibleName(QString::fromUtf8(c.text));
+            button->setAutoDefault(false);
+            QObject::connect(button, &QPushButton::clicked, this, [this, id] {
+                send(WindowMessage{MessageKind::Command, id, NOTIFY_CLICKED});
+            });
+            widget = button;
             break;
         }
     }

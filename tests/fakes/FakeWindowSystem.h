@@ -51,7 +51,7 @@ class FakeWindowSystem : public WindowSystem {
         }
     }
     // Runs the dialog's Create message, then the commands of scriptedCommands, as a user
-    // would click them.
+    // would click them, until the dialog ends; then its Destroy message.
     std::vector<int> scriptedCommands;
     int runDialog(const WindowTemplate& tpl, WindowProcedure procedure, WindowHandle) override {
         const WindowHandle handle = 0x2000 + static_cast<WindowHandle>(dialogResults.size());
@@ -63,6 +63,7 @@ class FakeWindowSystem : public WindowSystem {
             }
             procedure(handle, WindowMessage{MessageKind::Command, id, NOTIFY_CLICKED});
         }
+        procedure(handle, WindowMessage{MessageKind::Destroy});
         const auto found = dialogResults.find(handle);
         return found == dialogResults.end() ? -1 : found->second;
     }
@@ -140,4 +141,30 @@ class FakeWindowSystem : public WindowSystem {
         return std::make_unique<RecordingCanvas>(drawn);
     }
     int logicalDpiY() override { return 96; }
+
+    struct Progress {
+        int low = 0, high = 100, step = 10;  // a new progress bar's
+        Rgb bar{0, 0, 0}, background{0, 0, 0};
+        int position = 0;  // as last asked, not kept within the range
+    };
+    std::map<ControlKey, Progress> progress;
+    std::map<ControlKey, std::string> buttonIcons;
+
+    void setProgressRange(WindowHandle window, int controlId, int low, int high) override {
+        progress[{window, controlId}].low = low;
+        progress[{window, controlId}].high = high;
+    }
+    void setProgressStep(WindowHandle window, int controlId, int step) override {
+        progress[{window, controlId}].step = step;
+    }
+    void setProgressColours(WindowHandle window, int controlId, Rgb bar, Rgb background) override {
+        progress[{window, controlId}].bar = bar;
+        progress[{window, controlId}].background = background;
+    }
+    void setProgressPosition(WindowHandle window, int controlId, int position) override {
+        progress[{window, controlId}].position = position;
+    }
+    void setButtonIcon(WindowHandle window, int controlId, const char* iconName) override {
+        buttonIcons[{window, controlId}] = iconName;
+    }
 };

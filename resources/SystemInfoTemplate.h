@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/WindowTemplate.h"
+
+// The system power information dialog's template "SYSINFO".
+extern const WindowTemplate systemInfoTemplate;
