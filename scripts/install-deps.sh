@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev                 # windows, dialogs, drawing and timers
     fonts-liberation             # fonts with the metrics of the chart's Arial
     xvfb xauth                   # a display for the window tests, `make run` and `make demo`
+    at-spi2-core python3-pyatspi dbus-x11  # the end-to-end test reads the dialogs as a screen reader
+    openbox x11-utils            # window frames and placement in the end-to-end screenshots
     libgtest-dev libgmock-dev    # unit tests
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`

@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 
 #include "platform/qt/ChartHost.h"
+#include "platform/qt/EtchedGroupBox.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/SegmentedProgressBar.h"
 #include "platform/qt/SunkenIconButton.h"
@@ -112,7 +113,7 @@ void TemplateWindow::addControl(const ControlTemplate& c) {
             widget = makeLabel(this, c.text, Qt::AlignHCenter, true);
             break;
         case ControlKind::GroupBox:
-            widget = new QGroupBox(QString::fromUtf8(c.text), this);
+            widget = new EtchedGroupBox(QString::fromUtf8(c.text), this);
             break;
         case ControlKind::DropDownList: {
             auto* box = new QComboBox(this);
