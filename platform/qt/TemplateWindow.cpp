@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include "platform/qt/ChartHost.h"
 #include "platform/qt/EtchedGroupBox.h"
@@ -88,6 +89,10 @@ void TemplateWindow::addControl(const ControlTemplate& c) {
             auto* button = new QPushButton(QString::fromUtf8(c.text), this);
             button->setDefault(c.kind == ControlKind::DefaultPushButton);
             if (c.kind == ControlKind::DefaultPushButton) {
+                // A later default button takes the part over from an earlier one.
+                if (auto* earlier = qobject_cast<QPushButton*>(control(defaultButton_))) {
+                    earlier->setDefault(false);
+                }
                 defaultButton_ = id;
             }
             button->setAutoDefault(false);
@@ -274,7 +279,10 @@ void TemplateWindow::keyPressEvent(QKeyEvent* event) {
 int TemplateWindow::runModal() {
     QEventLoop loop;
     modalLoop_ = &loop;
-    setWindowModality(Qt::ApplicationModal);
+    // Modal to its owner only, as a dialog disables just the window that owns it: the
+    // program's other windows, such as the help window, stay usable.
+    const bool owned = windowHandle() != nullptr && windowHandle()->transientParent() != nullptr;
+    setWindowModality(owned ? Qt::WindowModal : Qt::ApplicationModal);
     show();
     const int result = loop.exec();
     modalLoop_ = nullptr;

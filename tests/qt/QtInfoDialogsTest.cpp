@@ -5,7 +5,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <cstring>
 #include <functional>
 
@@ -13,6 +16,7 @@
 #include "app/MainWindowIds.h"
 #include "dialogs/BatteryInfoDialog.h"
 #include "dialogs/SystemInfoDialog.h"
+#include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/SegmentedProgressBar.h"
 #include "platform/qt/TemplateWindow.h"
@@ -307,6 +311,68 @@ TEST_F(QtInfoDialogsTest, RunKeepsSamplingWhileEitherDialogIsOpen) {
     EXPECT_EQ(monitorState.runSlotSet.get(), runSet);
     QTest::mouseClick(qobject_cast<QPushButton*>(qtWindows.control(mainWindow, ID_STOP)),
                       Qt::LeftButton);
+}
+
+// Of two default buttons the later one is the default: Enter refreshes.
+TEST_F(QtInfoDialogsTest, EnterRefreshesTheBatteryDialog) {
+    driver.interfaces = {laptopBattery(u"SMP")};
+    openMainWindow();
+    withDialog(ID_BATTERY_INFO, [&](QWidget* dialog) {
+        auto* close = qobject_cast<QPushButton*>(qtWindows.control(handleOf(dialog), 8));
+        auto* refresh = qobject_cast<QPushButton*>(qtWindows.control(handleOf(dialog), 10));
+        ASSERT_NE(close, nullptr);
+        ASSERT_NE(refresh, nullptr);
+        EXPECT_FALSE(close->isDefault());
+        EXPECT_TRUE(refresh->isDefault());
+        const auto queries = [&] {
+            return std::count(driver.calls.begin(), driver.calls.end(), "create");
+        };
+        const auto before = queries();
+        QTest::keyClick(dialog, Qt::Key_Return);
+        EXPECT_EQ(queries(), before + 1);
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog) << "still open";
+    });
+}
+
+// The point of a link of a help topic, in the help window's coordinates.
+QPoint linkPoint(QTextBrowser* browser, const QString& href) {
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().anchorHref() == href) {
+                QTextCursor cursor(browser->document());
+                cursor.setPosition(fragment.fragment().position() + 1);
+                browser->setTextCursor(cursor);
+                browser->ensureCursorVisible();
+                return browser->viewport()->mapTo(browser->window(),
+                                                  browser->cursorRect(cursor).center());
+            }
+        }
+    }
+    ADD_FAILURE() << "no link " << href.toStdString();
+    return QPoint();
+}
+
+// A dialog blocks its owner, as a modal dialog does, but not the help window it opens.
+TEST_F(QtInfoDialogsTest, HelpWindowStaysUsableOverAnOpenDialog) {
+    QtHelpViewer viewer(qtWindows);
+    openMainWindow();
+    withDialog(ID_BATTERY_INFO, [&](QWidget* dialog) {
+        ASSERT_TRUE(viewer.showTopic(handleOf(dialog), QUENVOR_HELP_FILE, 2002));
+        auto* browser = viewer.window()->findChild<QTextBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.window()));
+        QTest::mouseClick(viewer.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          linkPoint(browser, "#topic-2000"));
+        EXPECT_TRUE(browser->toPlainText().startsWith("The Quenvor main window"))
+            << "the click on the link reached the help window";
+
+        QWidget* owner = qtWindows.widget(mainWindow);
+        QWidget* start = qtWindows.control(mainWindow, ID_START);
+        QTest::mouseClick(owner->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          start->mapTo(owner, start->rect().center()));
+        EXPECT_EQ(monitorState.runState, Stopped) << "the owner is blocked";
+    });
+    viewer.window()->hide();
 }
 
 }  // namespace
