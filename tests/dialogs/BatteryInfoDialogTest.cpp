@@ -1,12 +1,16 @@
 #include "dialogs/BatteryInfoDialog.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
+#include "platform/linux/LinuxBatteryDriver.h"
+#include "platform/linux/LinuxSystemPower.h"
 #include "resources/BatteryInfoTemplate.h"
 #include "support/EngineTest.h"
+#include "support/FixtureTree.h"
 
 namespace {
 
@@ -471,6 +475,37 @@ TEST_F(BatteryInfoDialogTest, DriverTextsAreCleanedAndCutOnACharacterBoundary) {
         EXPECT_EQ(text(1041), c.shown);
         close();
     }
+}
+
+// A kernel text with bytes that are not UTF-8, control characters and 300 bytes, through
+// the Linux driver: shown cleaned and cut after whole characters.
+TEST_F(BatteryInfoDialogTest, KernelTextShownCleanedAndCut) {
+    ScratchTree tree;
+    tree.copyFrom(ownFixture("two-batteries-discharging"));
+    std::string raw = "\xFFS\x01M\tP";
+    std::string shown = "SMP";
+    for (int i = 0; i < 150; ++i) {
+        raw += "\xC3\xA9";
+        shown += i < 126 ? "\xC3\xA9" : "";  // 255 bytes of whole characters
+    }
+    tree.write("BAT0/manufacturer", raw + "\n");
+    std::ifstream in(tree.path() + "/BAT0/uevent");
+    std::string uevent, line;
+    while (std::getline(in, line)) {
+        uevent +=
+            (line.starts_with("POWER_SUPPLY_MANUFACTURER=") ? "POWER_SUPPLY_MANUFACTURER=" + raw
+                                                            : line) +
+            "\n";
+    }
+    tree.write("BAT0/uevent", uevent);
+    LinuxBatteryDriver linuxDriver(tree.path());
+    LinuxSystemPower linuxPower(tree.path());
+    ports.batteryDriver = &linuxDriver;
+    ports.systemPower = &linuxPower;
+    open();
+    EXPECT_EQ(text(1022), shown);
+    EXPECT_EQ(text(1025), "5B10W13930");
+    close();
 }
 
 TEST_F(BatteryInfoDialogTest, HelpOpensTheBatteryTopicOverTheDialog) {
