@@ -25,7 +25,6 @@
 #include "storage/SharedStatusBlock.h"
 
 WindowHandle mainWindow = noWindow;
-std::string logFilePath;
 Rect chartRect{0, 0, 0, 0};
 float pixelsPerPercent = 0.0f;
 float pixelsPerSample = 0.0f;
@@ -100,7 +99,7 @@ void shutDown(WindowHandle window) {
 }  // namespace
 
 void initMainWindow(WindowHandle window) {
-    logFilePath = pathBesideExecutable("quenvorlog.txt");
+    setUpOwnFiles();
     Clear(window);
     monitorState.runState = Stopped;
     monitorState.runSlotSet.reset();

@@ -8,10 +8,9 @@
 // The main window: owner of every dialog and of the run's buttons.
 extern WindowHandle mainWindow;
 
-extern std::string logFilePath;  // "quenvorlog.txt" beside the executable
-extern Rect chartRect;           // the chart control's client rectangle (left, top 0)
-extern float pixelsPerPercent;   // (chartRect height - 2) x 0.01
-extern float pixelsPerSample;    // (chartRect width - 2) x 0.01
+extern Rect chartRect;          // the chart control's client rectangle (left, top 0)
+extern float pixelsPerPercent;  // (chartRect height - 2) x 0.01
+extern float pixelsPerSample;   // (chartRect width - 2) x 0.01
 
 // One-time set-up once the main window exists.
 void initMainWindow(WindowHandle window);
