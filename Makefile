@@ -26,9 +26,10 @@ test-sanitize: build-sanitize
 
 test: format-check test-plain test-sanitize
 
-# Starts the monitor on the current display.
+# Starts the monitor on the current display, with settings and log of its own in build/run
+# (the user's own stay untouched).
 run: build
-	build/quenvor
+	XDG_CONFIG_HOME=$(CURDIR)/build/run/config XDG_STATE_HOME=$(CURDIR)/build/run/state build/quenvor
 
 # The monitor at work on a simulated laptop; saves build/demo.png.
 demo: build
