@@ -3,7 +3,9 @@
 # `make run` starts the monitor, `make demo` shows it at work on a simulated laptop.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_FLAGS ?=
+# The project's own builds treat warnings as errors; a packager may pass CMAKE_FLAGS to
+# build otherwise.
+CMAKE_FLAGS ?= -DQUENVOR_WERROR=ON
 
 .PHONY: deps build build-sanitize test test-plain test-sanitize run demo bench format format-check layer-check clean
 
