@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "platform/linux/CanberraSound.h"
 #include "platform/linux/LinuxBatteryDriver.h"
