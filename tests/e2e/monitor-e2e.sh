@@ -145,7 +145,8 @@ cmp -s "$settings" "$work/settings.expected" || fail "the settings file changed 
 strays=$(find "$work/home" "$work/cwd" /dev/shm /tmp -path "$work/config" -prune -o \
     -path "$work/state" -prune -o -path "$work/runtime" -prune -o \
     -newer "$work/settings.expected" \
-    \( -iname '*qvconfig*' -o -iname '*quenvorlog*' -o -iname '*QuenvorInterface*' \) -print)
+    \( -iname '*qvconfig*' -o -iname '*quenvorlog*' -o -iname '*QuenvorInterface*' \) -print \
+    2> /dev/null || true)
 [ -z "$strays" ] || fail "files outside the XDG folders: $strays"
 [ -z "$(ls -A "$work/cwd")" ] || fail "files in the current folder: $(ls -A "$work/cwd")"
 [ "$(ls -A "$work/config/quenvor")" = qvconfig.dat ] ||
@@ -204,7 +205,9 @@ done
 mount -t tmpfs tmpfs "$work/config"
 mkdir "$work/config/quenvor"
 cp "$work/settings.expected" "$settings"
-mount -o remount,ro "$work/config"
+# (--options-mode ignore: in a user namespace the mount shows uid= and gid= options that a
+# remount may not pass again)
+mount -o remount,ro --options-mode ignore "$work/config"
 start_monitor read-only
 ro=$monitor
 wait_status 0
