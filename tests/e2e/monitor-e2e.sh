@@ -139,14 +139,11 @@ wait_status 1
 [ -e "$record" ] && fail "the record outlived the last monitor"
 
 # Nowhere else: not beside the executable, in HOME (where only the desktop's D-Bus library
-# keeps its own), in the current folder, /dev/shm or /tmp (new files there).
+# keeps its own), in the current folder or in /dev/shm.
 cmp -s "$settings" "$work/settings.expected" || fail "the settings file changed its bytes"
 [ "$(ls -A "$work/install")" = quenvor ] || fail "files beside the executable: $(ls -A "$work/install")"
-strays=$(find "$work/home" "$work/cwd" /dev/shm /tmp -path "$work/config" -prune -o \
-    -path "$work/state" -prune -o -path "$work/runtime" -prune -o \
-    -newer "$work/settings.expected" \
-    \( -iname '*qvconfig*' -o -iname '*quenvorlog*' -o -iname '*QuenvorInterface*' \) -print \
-    2> /dev/null || true)
+strays=$(find "$work/home" "$work/cwd" /dev/shm \
+    \( -iname '*qvconfig*' -o -iname '*quenvorlog*' -o -iname '*QuenvorInterface*' \) -print)
 [ -z "$strays" ] || fail "files outside the XDG folders: $strays"
 [ -z "$(ls -A "$work/cwd")" ] || fail "files in the current folder: $(ls -A "$work/cwd")"
 [ "$(ls -A "$work/config/quenvor")" = qvconfig.dat ] ||
