@@ -106,20 +106,19 @@ over "$machine/sys/class/backlight" /sys/class/backlight
 over "$machine/sys/block" /sys/block
 over "$machine/sys/devices/system/cpu/cpu0" /sys/devices/system/cpu/cpu0
 
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$work/install" "$XDG_CONFIG_HOME/quenvor" "$XDG_RUNTIME_DIR"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$work/install" "$HOME" "$XDG_CONFIG_HOME/quenvor" "$XDG_RUNTIME_DIR"
 chmod 0700 "$XDG_RUNTIME_DIR"
 cp "$build/quenvor" "$build/Quenvor.hlp" "$work/install/"
 # Settings with a sample every second, every other value the default: 284 bytes with a
-# 0x0D before each 0x0A. Put where the settings live, beside the program or in the
-# user's configuration folder.
+# 0x0D before each 0x0A.
 {
     printf '\x00\x00\x80\x3f\x0d\x0a\x00\x00\x00\x00\x01\x00\x00\x0d\x0a\x00'
     head -c 256 /dev/zero
     printf '\xbe\x00'
     head -c 12 /dev/zero
-} > "$work/install/qvconfig.dat"
-cp "$work/install/qvconfig.dat" "$XDG_CONFIG_HOME/quenvor/qvconfig.dat"
+} > "$XDG_CONFIG_HOME/quenvor/qvconfig.dat"
 
 . "$here/../../scripts/xvfb.sh"
 start_xvfb 200 259 "$work/xvfb.log" || fail "Xvfb did not start"
