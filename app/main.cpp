@@ -3,12 +3,12 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
-#include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/HelpOptions.h"
 #include "app/MainWindow.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
@@ -19,6 +19,7 @@
 #include "platform/linux/LinuxOsVersion.h"
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
+#include "platform/qt/DisplayApplication.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtShellOpen.h"
@@ -34,22 +35,15 @@ extern "C" void onTerminate(int) {
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-bool haveDisplay() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return (platform != nullptr && *platform != '\0') || std::getenv("DISPLAY") != nullptr ||
-           std::getenv("WAYLAND_DISPLAY") != nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!haveDisplay()) {
-        std::fprintf(stderr,
-                     "quenvor: no display to open its window on (DISPLAY is not set); "
-                     "try `make demo`\n");
-        return 1;
+    // --help and --version need no display.
+    if (const std::string text = helpOrVersionText(argc, argv); !text.empty()) {
+        std::fputs(text.c_str(), stdout);
+        return 0;
     }
-    QApplication application(argc, argv);
+    const DisplayApplication application(argc, argv);
 
     LinuxBatteryDriver batteryDriver;
     LinuxSystemPower systemPower;
