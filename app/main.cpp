@@ -20,6 +20,7 @@
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
 #include "platform/qt/DisplayApplication.h"
+#include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtShellOpen.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     QtMessageBoxes messageBoxes(windowSystem);
     QtShellOpen shellOpen;
     QtHelpViewer helpViewer(windowSystem);
+    QtDesktopNotifier desktopNotifier;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     ports.messageBoxes = &messageBoxes;
     ports.shellOpen = &shellOpen;
     ports.helpViewer = &helpViewer;
+    ports.desktopNotifier = &desktopNotifier;
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         struct sigaction action {};
