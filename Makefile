@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # build otherwise.
 CMAKE_FLAGS ?= -DQUENVOR_WERROR=ON
 
-.PHONY: deps build build-sanitize test test-plain test-sanitize run package demo bench format format-check layer-check clean
+.PHONY: deps build build-sanitize test test-plain test-sanitize run package demo bench format format-check layer-check fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -48,6 +48,11 @@ package:
 # The monitor at work on a simulated laptop; saves build/demo.png.
 demo: build
 	scripts/demo.sh
+
+# The libFuzzer targets (clang), each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: build
 	build/quenvor-bench
