@@ -30,6 +30,7 @@ tests=(
     groff-base                   # checking the manual pages
     locales                      # the de_DE locale's sources for the decimal-comma test
     dbus-daemon                  # a private session bus for the notification test
+    jq                           # the README's status bar line, run by a test
     clang libclang-rt-14-dev     # the libFuzzer targets of `make fuzz`
 )
 
