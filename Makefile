@@ -31,12 +31,13 @@ test-sanitize: build-sanitize
 
 test: format-check layer-check test-plain test-sanitize
 
-# Builds and starts only the monitor on the current display, with only the packages it needs.
+# Builds only the monitor, with only the packages it needs, and starts it on the current
+# display with settings and log of its own in build/run (the user's own stay untouched).
 run:
 	@scripts/install-deps.sh --program
 	$(CONFIGURE)
 	cmake --build build -j $(JOBS) --target quenvor
-	build/quenvor
+	XDG_CONFIG_HOME=$(CURDIR)/build/run/config XDG_STATE_HOME=$(CURDIR)/build/run/state build/quenvor
 
 # The Debian package, from the install rules: build/quenvor_VERSION_ARCH.deb.
 package:

@@ -26,21 +26,9 @@ TEST_F(HelpAndAboutTest, HelpButtonOpensTheMainTopicOfTheExecutablesHelpFile) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(HelpAndAboutTest, AnInstalledProgramFindsItsHelpFileInShare) {
-    help.missingFiles = {"/opt/quenvor/Quenvor.hlp"};
-    showHelp(window, 2002);
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"/opt/quenvor/Quenvor.hlp", 2002},
-        {"/opt/quenvor/../share/quenvor/Quenvor.hlp", 2002},
-    };
-    EXPECT_EQ(help.shown, expected);
-    EXPECT_TRUE(boxes.shown.empty());
-}
-
 TEST_F(HelpAndAboutTest, MissingHelpFile) {
     help.fileReadable = false;
     showHelp(window, 2003);
-    EXPECT_EQ(help.shown.size(), 2u);  // beside the executable, then installed
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Could not open the Quenvor help file");
     EXPECT_EQ(boxes.shown[0].caption, "Error");

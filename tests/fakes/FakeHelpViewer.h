@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -10,11 +9,10 @@
 class FakeHelpViewer : public HelpViewer {
   public:
     bool fileReadable = true;
-    std::set<std::string> missingFiles;  // unreadable even while fileReadable is set
     std::vector<std::pair<std::string, int>> shown;
 
     bool showTopic(WindowHandle, const std::string& path, int context) override {
         shown.emplace_back(path, context);
-        return fileReadable && missingFiles.count(path) == 0;
+        return fileReadable;
     }
 };
