@@ -35,8 +35,7 @@ std::string helpOrVersionText(int argc, const char* const* argv) {
             return usage;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            return std::string("quenvor ") + productVersion + " (build " + productBuild + ")\n" +
-                   productCopyright + ", MIT licence\n";
+            return productVersionText("quenvor");
         }
     }
     return {};

@@ -4,6 +4,8 @@
 # Run" action under Xvfb, reading the two-battery fixture tree mounted over
 # /sys/class/power_supply in a private mount namespace, with a temporary home: its
 # settings and log land in that home's XDG folders, nothing beside the executable.
+# While it runs, the installed quenvor-status gives the record in the Prometheus format,
+# which promtool checks ($PROMTOOL), and the README's status bar line gives the charge.
 # Usage: install-e2e.sh BUILD_DIR FIXTURE_TREE. Exit 77 when this machine cannot do it.
 set -uo pipefail
 build=$1
@@ -13,7 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/xvfb.sh"
 
 if [ "${3:-}" != "--inside" ]; then
-    require_tools Xvfb desktop-file-validate appstreamcli man file
+    require_tools Xvfb desktop-file-validate appstreamcli man file jq
+    [ -x "${PROMTOOL:-}" ] || { echo "skip: no promtool (scripts/install-deps.sh fetches it)"; exit 77; }
     [ -d /sys/class/power_supply ] || { echo "skip: no /sys/class/power_supply"; exit 77; }
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
@@ -65,6 +68,8 @@ mkdir -p -m 0700 "$HOME/.config/quenvor" "$XDG_RUNTIME_DIR"
     printf '\xbe\x00'                          # miniAlpha 190
     head -c 12 /dev/zero                       # position, start options
 } > "$HOME/.config/quenvor/qvconfig.dat"
+cp "$HOME/.config/quenvor/qvconfig.dat" "$work/settings-before"
+settings_inode=$(stat -c %i "$HOME/.config/quenvor/qvconfig.dat")
 
 start_xvfb 200 259 "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 xvfb=$XVFB_PID
@@ -97,14 +102,38 @@ done
 grep -q $'^Date, Time, %Charge, Total life(hours), Remaining life(sec)\r$' "$log" ||
     fail "the log lacks its sample header"
 
+# For Prometheus: the live record's batteries, in a form promtool accepts.
+metrics=$(quenvor-status --openmetrics) || fail "quenvor-status --openmetrics failed: $metrics"
+report=$("$PROMTOOL" check metrics <<< "$metrics" 2>&1) ||
+    fail "promtool check metrics: $report"$'\n'"$metrics"
+for expected in 'quenvor_record_live 1' 'quenvor_ac_online 0' \
+    'quenvor_battery_percent{slot="0",unique_id="SMP5B10W139301234"} ' \
+    'quenvor_battery_rate_watts{slot="0",unique_id="SMP5B10W139301234"} -10' \
+    'quenvor_battery_wear_ratio{slot="1",'; do
+    grep -q -F -- "$expected" <<< "$metrics" || fail "the metrics lack $expected:"$'\n'"$metrics"
+done
+
+# The README's status bar line, as it stands there.
+bar_line=$(sed -n 's/^command=//p' "$here/../../README.md")
+[ -n "$bar_line" ] || fail "the README has no status bar command= line"
+bar=$(bash -c "$bar_line" 2>&1)
+[ "$bar" = "58%" ] || fail "the README's status bar line printed \"$bar\", not \"58%\""
+
 kill -TERM "$monitor"
 for _ in $(seq 100); do kill -0 "$monitor" 2> /dev/null || break; sleep 0.1; done
 kill -0 "$monitor" 2> /dev/null && fail "SIGTERM did not end the monitor"
 wait "$monitor" && code=0 || code=$?
 monitor=""
 [ "$code" -eq 0 ] || fail "the monitor ended with $code"
-size=$(stat -c %s "$HOME/.config/quenvor/qvconfig.dat" 2> /dev/null || echo 0)
-[ "$size" -eq 286 ] || fail "the settings file in ~/.config/quenvor has $size bytes, not 286"
+# Saved at the end, as they were: the record's 284 bytes with a 0x0D before its one 0x0A.
+cmp -s "$work/settings-before" "$HOME/.config/quenvor/qvconfig.dat" ||
+    fail "the settings in ~/.config/quenvor were not saved as they were"
+# A save replaces the file as a whole: a new file renamed over the old one.
+[ "$(stat -c %i "$HOME/.config/quenvor/qvconfig.dat")" != "$settings_inode" ] ||
+    fail "the settings were not saved at the end"
 check_tree "$prefix" || fail "the monitor wrote into its installed tree"
+metrics=$(quenvor-status --openmetrics 2> /dev/null) && fail "quenvor-status found a record after the end"
+grep -q -x 'quenvor_record_live 0' <<< "$metrics" || fail "no quenvor_record_live 0 after the end: $metrics"
 echo "install: the tree is complete and valid; the installed monitor ran from its menu entry," \
-    "logged to ~/.local/state/quenvor, saved to ~/.config/quenvor and ended"
+    "logged to ~/.local/state/quenvor, gave valid metrics and the status bar line," \
+    "saved to ~/.config/quenvor and ended"
