@@ -29,7 +29,7 @@ test-plain: build
 test-sanitize: build-sanitize
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-test: format-check layer-check test-plain test-sanitize
+test: format-check layer-check test-plain test-sanitize fuzz
 
 # Builds only the monitor, with only the packages it needs, and starts it on the current
 # display with settings and log of its own in build/run (the user's own stay untouched).
