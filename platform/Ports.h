@@ -2,6 +2,7 @@
 
 class BatteryDriver;
 class Clock;
+class DesktopNotifier;
 class FileSystem;
 class HelpViewer;
 class MessageBoxes;
@@ -29,6 +30,7 @@ struct Ports {
     ShellOpen* shellOpen = nullptr;
     HelpViewer* helpViewer = nullptr;
     PowerInformation* powerInformation = nullptr;
+    DesktopNotifier* desktopNotifier = nullptr;
 };
 
 extern Ports ports;

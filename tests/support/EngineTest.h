@@ -4,6 +4,7 @@
 
 #include "fakes/FakeBatteryDriver.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeDesktopNotifier.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
@@ -50,6 +51,7 @@ class EngineTest : public testing::Test {
         shell = FakeShellOpen();
         help = FakeHelpViewer();
         powerInformation = FakePowerInformation();
+        notifier = FakeDesktopNotifier();
         ports.batteryDriver = &driver;
         ports.systemPower = &power;
         ports.clock = &clock;
@@ -62,6 +64,7 @@ class EngineTest : public testing::Test {
         ports.shellOpen = &shell;
         ports.helpViewer = &help;
         ports.powerInformation = &powerInformation;
+        ports.desktopNotifier = &notifier;
         displayHooks = displayUnderTest;
         monitorState = MonitorState{};
         powerStatus = SystemPowerStatus{};
@@ -95,4 +98,5 @@ class EngineTest : public testing::Test {
     FakeShellOpen shell;
     FakeHelpViewer help;
     FakePowerInformation powerInformation;
+    FakeDesktopNotifier notifier;
 };
