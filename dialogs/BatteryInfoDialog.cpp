@@ -187,9 +187,10 @@ void showBatterySlot(WindowHandle dialog) {
         setText(dialog, ID_RECHARGEABLE, info.Technology != 0 ? "Yes" : "No");
         const char* chemistry = BatteryChemistryTable::lookup(info.Chemistry);
         setText(dialog, ID_CHEMISTRY, chemistry != nullptr ? chemistry : "");
-        const char* capacityFormat = relative ? "%u Units" : "%u mWh";
-        setFormatted(dialog, ID_DESIGN_CAPACITY, capacityFormat, info.DesignedCapacity);
-        setFormatted(dialog, ID_FULL_CAPACITY, capacityFormat, info.FullChargedCapacity);
+        setFormatted(dialog, ID_DESIGN_CAPACITY, relative ? "%u Units" : "%u mWh",
+                     info.DesignedCapacity);
+        setFormatted(dialog, ID_FULL_CAPACITY, relative ? "%u Units" : "%u mWh",
+                     info.FullChargedCapacity);
     } else {
         for (const int id : {ID_TYPE_OF_USE, ID_RECHARGEABLE, ID_CHEMISTRY, ID_DESIGN_CAPACITY,
                              ID_FULL_CAPACITY}) {
