@@ -28,7 +28,7 @@
 // | FanThrottleTolerance | none: Linux has no such policy value   | always 0                     |
 //
 // Rounding is to the nearest whole percent, halves up. A number is decimal (one trailing
-// newline allowed), at most 32 bits. Every file is read once, at most one page of it
+// newline allowed), at most 32 bits. Each read reads a file once, at most one page of it
 // (64 KiB of /proc/cpuinfo), without blocking: a file that is missing, empty, not a
 // number, too long or not a regular file (a FIFO, a device, a folder) gives 0 for its
 // value alone.
