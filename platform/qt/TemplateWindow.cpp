@@ -182,7 +182,9 @@ QComboBox* TemplateWindow::combo(int id) const {
 void TemplateWindow::setTimer(int timerId, std::uint32_t intervalMs) {
     killTimer(timerId);
     const int interval = static_cast<int>(std::min<std::uint32_t>(intervalMs, 0x7FFFFFFF));
-    qtTimers_[timerId] = startTimer(interval);
+    // Precise: a coarse timer may fire up to 5 % early, and the run clock would then read
+    // a second short now and then.
+    qtTimers_[timerId] = startTimer(interval, Qt::PreciseTimer);
 }
 
 void TemplateWindow::killTimer(int timerId) {
