@@ -88,6 +88,9 @@ void TemplateWindow::addControl(const ControlTemplate& c) {
                 defaultButton_ = id;
             }
             button->setAutoDefault(false);
+            if (!dialog_) {
+                button->installEventFilter(this);  // Enter presses no button of a window
+            }
             QObject::connect(button, &QPushButton::clicked, this, [this, id] {
                 send(WindowMessage{MessageKind::Command, id, NOTIFY_CLICKED});
             });
@@ -243,6 +246,22 @@ void TemplateWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
+// A window that is not a dialog has no keyboard navigation: Tab and the arrow keys leave
+// the focus where it is.
+bool TemplateWindow::focusNextPrevChild(bool next) {
+    return dialog_ && QWidget::focusNextPrevChild(next);
+}
+
+bool TemplateWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            return true;  // a button reacts to Space only; Enter belongs to dialogs
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TemplateWindow::keyPressEvent(QKeyEvent* event) {
     if (dialog_ && event->key() == Qt::Key_Escape) {
         send(WindowMessage{MessageKind::Command, ID_CANCEL});
@@ -284,6 +303,9 @@ void TemplateWindow::setMinimumWholeSize(int width, int height) {
 
 void TemplateWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!dialog_ && focusWidget() == nullptr) {
+        setFocus();  // the window itself, not its first control, as no dialog navigation runs
+    }
     applyMinimumSize();
     requestPaint();
 }

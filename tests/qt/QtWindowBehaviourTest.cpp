@@ -5,16 +5,36 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
+#include "app/MainWindow.h"
+#include "app/MainWindowIds.h"
+#include "dialogs/AboutBox.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TemplateWindow.h"
+#include "resources/AboutBoxTemplate.h"
 #include "resources/MainWindowTemplate.h"
+#include "support/EngineTest.h"
 
 namespace {
 
 bool ignoreAll(WindowHandle, const WindowMessage&) {
     return false;
+}
+
+// A widget as a failure message names it: its class and its text, if any.
+std::string nameOf(const QWidget* widget) {
+    if (widget == nullptr) {
+        return "nothing";
+    }
+    std::string name = widget->metaObject()->className();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        name += " \"" + button->text().toStdString() + "\"";
+    }
+    return name;
 }
 
 // Coarse timers may fire up to 5 % early, which makes a clock of whole seconds read one
@@ -40,6 +60,70 @@ TEST(QtWindowTimers, EveryTimerIsPrecise) {
     windows.destroyWindow(other);
     windows.destroyWindow(main);
     QApplication::processEvents();
+}
+
+// The main window as the program opens it, shown and active, on fakes of the other ports.
+class QtShownMainWindow : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ports.windowSystem = &qtWindows;
+        mainWindow = qtWindows.createWindow(mainWindowTemplate, mainWindowProc, noWindow);
+        initMainWindow(mainWindow);
+        qtWindows.showWindow(mainWindow, true);
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+    void TearDown() override {
+        qtWindows.destroyWindow(mainWindow);
+        mainWindow = noWindow;
+        QApplication::processEvents();
+        EngineTest::TearDown();
+    }
+
+    TemplateWindow* window() const { return qtWindows.window(mainWindow); }
+    QWidget* control(int id) const { return qtWindows.control(mainWindow, id); }
+
+    QtWindowSystem qtWindows;
+};
+
+// The main window is no dialog: no key moves the focus between its controls or presses
+// its default button. The focus starts on the window itself and moves only by clicks.
+TEST_F(QtShownMainWindow, KeysNeitherMoveTheFocusNorPressTheDefaultButton) {
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), nameOf(window()))
+        << "no control has the focus at first";
+    const Qt::Key keys[] = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
+                            Qt::Key_Down, Qt::Key_Right,   Qt::Key_Up,     Qt::Key_Left};
+    for (const int focusedId : {0, ID_START, ID_CLEAR, ID_EXIT}) {
+        QWidget* focused = focusedId == 0 ? static_cast<QWidget*>(window()) : control(focusedId);
+        if (focusedId == ID_CLEAR) {
+            QTest::mouseClick(control(ID_CLEAR), Qt::LeftButton);  // a click moves the focus
+        } else {
+            focused->setFocus();
+        }
+        ASSERT_EQ(nameOf(QApplication::focusWidget()), nameOf(focused));
+        for (const Qt::Key key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(nameOf(QApplication::focusWidget()), nameOf(focused)) << "after key " << key;
+        }
+        EXPECT_EQ(monitorState.runState, Stopped) << "Enter pressed a button on " << focusedId;
+        EXPECT_NE(qtWindows.window(mainWindow), nullptr) << "Enter pressed Exit";
+    }
+}
+
+// Dialogs keep their keys: Escape cancels, Enter presses the default button.
+TEST_F(QtShownMainWindow, DialogsKeepEscapeAndEnter) {
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        bool pressed = false;
+        QTimer::singleShot(100, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                QTest::keyClick(box, key);
+                pressed = true;
+            }
+        });
+        EXPECT_EQ(qtWindows.runDialog(aboutBoxTemplate, aboutDialogProc, mainWindow), 0);
+        EXPECT_TRUE(pressed) << "key " << key;
+    }
 }
 
 }  // namespace
