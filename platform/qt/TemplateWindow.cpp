@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimerEvent>
+#include <utility>
 
 #include "platform/qt/ChartHost.h"
+#include "platform/qt/NativeWindowWatch.h"
 #include "platform/qt/QtWindowSystem.h"
 
 namespace {
@@ -73,6 +75,10 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
     }
     move(tpl.x, tpl.y);
     lastSize_ = client;
+    // An uncovered part is painted as a full paint would paint it, from the current state;
+    // the minimum size and a pending placement follow the frame the window manager adds.
+    watch_ = new NativeWindowWatch(
+        *this, [this] { requestPaint(); }, [this] { frameChanged(); });
 }
 
 void TemplateWindow::addControl(const ControlTemplate& c) {
@@ -315,6 +321,33 @@ void TemplateWindow::applyMinimumSize() {
         return;
     }
     // The limit is for the whole window; the frame, once known, is not client area.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    setMinimumSize((minimumWhole_ - frame).expandedTo(QSize(1, 1)));
+    const QMargins frame = watch_->frame();
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    setMinimumSize((minimumWhole_ - frameSize).expandedTo(QSize(1, 1)));
+}
+
+void TemplateWindow::frameChanged() {
+    applyMinimumSize();
+    if (placement_ != nullptr) {
+        const WindowPlacement place = std::exchange(placement_, nullptr);
+        place(handle_, placementReference_);
+    }
+}
+
+QRect TemplateWindow::wholeGeometry() const {
+    return geometry().marginsAdded(watch_->frame());
+}
+
+void TemplateWindow::moveWhole(int x, int y) {
+    if (windowHandle() == nullptr) {
+        move(x, y);  // before its native window exists Qt places the frame itself
+        return;
+    }
+    const QMargins frame = watch_->frame();
+    setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), size()));
+}
+
+void TemplateWindow::placeAgainWhenFramed(WindowHandle reference, WindowPlacement place) {
+    placement_ = place;
+    placementReference_ = reference;
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QExposeEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,8 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "dialogs/AboutBox.h"
+#include "dialogs/DialogPlacement.h"
+#include "platform/qt/ChartHost.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TemplateWindow.h"
 #include "resources/AboutBoxTemplate.h"
@@ -124,6 +127,55 @@ TEST_F(QtShownMainWindow, DialogsKeepEscapeAndEnter) {
         EXPECT_EQ(qtWindows.runDialog(aboutBoxTemplate, aboutDialogProc, mainWindow), 0);
         EXPECT_TRUE(pressed) << "key " << key;
     }
+}
+
+// Uncovering a part of the window paints it from the state a full paint would show: after
+// Stop the run's summary is gone from the chart, not kept from the last sample.
+TEST_F(QtShownMainWindow, UncoveringPaintsWhatAFullPaintWould) {
+    auto* chart = dynamic_cast<ChartHost*>(control(ID_CHART));
+    ASSERT_NE(chart, nullptr);
+    QTest::mouseClick(control(ID_START), Qt::LeftButton);  // the first sample draws a summary
+    QApplication::processEvents();
+    const QImage duringRun = chart->image();
+    QTest::mouseClick(control(ID_STOP), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(chart->image() == duringRun) << "Stop itself paints nothing";
+
+    // The window system tells that the chart's top right corner was uncovered.
+    const QRect corner(chart->geometry().right() - 200, chart->y(), 200, 100);
+    QExposeEvent uncovered{QRegion(corner)};
+    QCoreApplication::sendEvent(window()->windowHandle(), &uncovered);
+    QApplication::processEvents();
+    const QImage afterUncover = chart->image();
+
+    qtWindows.invalidate(mainWindow, true);
+    QApplication::processEvents();
+    EXPECT_TRUE(chart->image() != duringRun) << "a full paint after Stop drops the summary";
+    EXPECT_TRUE(afterUncover == chart->image()) << "the uncovered part kept an old picture";
+}
+
+// The about box is centred on the main window frame to frame, also when its frame comes
+// only once it is shown.
+TEST_F(QtShownMainWindow, AboutBoxIsCentredWholeOnTheWholeMainWindow) {
+    Rect box{0, 0, 0, 0};
+    QMargins boxFrame;
+    int clientWidth = 0;
+    QTimer::singleShot(200, [&] {
+        auto* dialog = dynamic_cast<TemplateWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        box = qtWindows.windowRect(dialog->handle());
+        boxFrame = dialog->windowHandle()->frameMargins();
+        clientWidth = dialog->unitsToX(aboutBoxTemplate.width);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    qtWindows.runDialog(aboutBoxTemplate, aboutDialogProc, mainWindow);
+    const Rect main = qtWindows.windowRect(mainWindow);
+    const Rect screen = qtWindows.screenRect();
+    ASSERT_FALSE(boxFrame.isNull()) << "this platform gives no frame to check with";
+    EXPECT_EQ(box.right - box.left, clientWidth + boxFrame.left() + boxFrame.right());
+    const Position centred = centredPosition(box, main, screen.right, screen.bottom);
+    EXPECT_EQ(box.left, centred.x);
+    EXPECT_EQ(box.top, centred.y);
 }
 
 }  // namespace
