@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "platform/qt/ChartHost.h"
+#include "platform/qt/DropDownList.h"
+#include "platform/qt/GroupFrame.h"
 #include "platform/qt/NativeWindowWatch.h"
 #include "platform/qt/QtWindowSystem.h"
 
@@ -119,12 +121,10 @@ void TemplateWindow::addControl(const ControlTemplate& c) {
             widget = makeLabel(this, c.text, Qt::AlignHCenter, true);
             break;
         case ControlKind::GroupBox:
-            widget = new QGroupBox(QString::fromUtf8(c.text), this);
+            widget = new GroupFrame(QString::fromUtf8(c.text), this);
             break;
         case ControlKind::DropDownList: {
-            auto* box = new QComboBox(this);
-            box->setEditable(false);
-            box->setMaxVisibleItems(std::max(4, unitsToY(c.height) / box->sizeHint().height() + 6));
+            auto* box = new DropDownList(this, geometry.height());
             // Only a choice of the user's notifies, as a drop-down list does.
             QObject::connect(box, &QComboBox::activated, this, [this, id] {
                 send(WindowMessage{MessageKind::Command, id, NOTIFY_SELECTION_CHANGED});

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QExposeEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -176,6 +179,61 @@ TEST_F(QtShownMainWindow, AboutBoxIsCentredWholeOnTheWholeMainWindow) {
     const Position centred = centredPosition(box, main, screen.right, screen.bottom);
     EXPECT_EQ(box.left, centred.x);
     EXPECT_EQ(box.top, centred.y);
+}
+
+// A group box's frame runs through the middle of its title, above the first row of the
+// controls it frames, and never through them.
+TEST_F(QtShownMainWindow, GroupFrameRunsAboveItsFirstRow) {
+    QWidget* group = control(ID_DETAILS_GROUP);
+    ASSERT_NE(group, nullptr);
+    int firstRowTop = window()->height();
+    int rightOfControls = group->x();
+    for (QWidget* child : window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != group && group->geometry().contains(child->geometry())) {
+            firstRowTop = std::min(firstRowTop, child->y());
+            rightOfControls = std::max(rightOfControls, child->geometry().right());
+        }
+    }
+    ASSERT_LT(firstRowTop, group->geometry().bottom()) << "no control inside the group";
+    // The frame's top line, in a column between the controls and the frame's right side.
+    const QImage picture = window()->grab().toImage();
+    const QColor background = window()->palette().color(QPalette::Window);
+    const int x = (rightOfControls + group->geometry().right()) / 2;
+    int line = -1;
+    for (int y = group->y(); y < firstRowTop + 10 && line < 0; ++y) {
+        if (picture.pixelColor(x, y) != background) {
+            line = y;
+        }
+    }
+    ASSERT_GE(line, 0) << "no frame line found";
+    const int titleHeight = QFontMetrics(group->font()).height();
+    EXPECT_LT(line, firstRowTop) << "the frame cuts through the first row";
+    EXPECT_LE(line, group->y() + titleHeight / 2) << "the frame runs below its title";
+}
+
+// The comparison selector drops a list under its field, as many rows high as the template's
+// height for field and list allows, with a scroll bar for the other rows.
+TEST_F(QtShownMainWindow, DropDownListShowsTheRowsItsTemplateAllows) {
+    auto* combo = qobject_cast<QComboBox*>(control(ID_COMPARISON));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 19);
+    int templateHeight = 0;
+    for (const ControlTemplate& c : mainWindowTemplate.controls) {
+        templateHeight = c.id == ID_COMPARISON ? window()->unitsToY(c.height) : templateHeight;
+    }
+    combo->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    const int rowHeight = list->sizeHintForRow(0);
+    const int rows = list->viewport()->height() / rowHeight;
+    EXPECT_EQ(rows, (templateHeight - combo->height()) / rowHeight);
+    EXPECT_GE(rows, 1);
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << rows << " rows of 19, no scroll bar";
+    EXPECT_GE(list->window()->y(), combo->mapToGlobal(QPoint(0, combo->height())).y() - 1)
+        << "the list covers its field";
+    EXPECT_LE(list->window()->height(), templateHeight - combo->height() + 4);
+    combo->hidePopup();
 }
 
 }  // namespace
