@@ -104,7 +104,8 @@ read_whole() {
 
 # A click on the main window at a point given in dialog units of its template (406 x 273).
 click_units() {
-    xdotool mousemove $((MAIN_X + $1 * MAIN_W / 406)) $((MAIN_Y + $2 * MAIN_H / 273)) click 1
+    xdotool mousemove $((MAIN_X + $1 * MAIN_W / 406)) $((MAIN_Y + $2 * MAIN_H / 273)) click 1 ||
+        fail "could not click at $1,$2 dialog units"
 }
 
 # The number of dark pixels (text, lines) in a part of the screen: X Y W H.
@@ -137,11 +138,11 @@ during_run=$(dark_pixels "$summary_x" "$summary_y" 144 20)
 [ "$during_run" -gt 20 ] || fail "no summary on the chart during the run ($during_run dark pixels)"
 
 # The smallest whole window: 300 x 390, whatever the frame takes of it.
-xdotool windowsize "$main" 100 100
+xdotool windowsize "$main" 100 100 || fail "could not resize the main window"
 whole_is() { read_whole "$main" && [ "$WW,$WH" = "$1" ]; }
 wait_for whole_is 300,390 || fail "the smallest whole main window is ${WW}x$WH, not 300x390"
 "$build/quenvor-screengrab" "$shots/smallest.png" "$WX" "$WY" "$WW" "$WH" 2> /dev/null
-xdotool windowsize "$main" "$MAIN_W" "$MAIN_H"
+xdotool windowsize "$main" "$MAIN_W" "$MAIN_H" || fail "could not resize the main window"
 client_is() { read_client "$main" && [ "$W,$H" = "$MAIN_W,$MAIN_H" ]; }
 wait_for client_is || fail "the main window did not take its size again"
 sleep 0.3
@@ -171,11 +172,15 @@ sleep 0.3
     $((MH > WY + WH ? MH : WY + WH)) 2> /dev/null
 
 # The about box covers the chart's top right corner, then goes.
-xdotool windowmove "$about" $((MAIN_X + MAIN_W - 200)) 0
+xdotool windowmove "$about" $((MAIN_X + MAIN_W - 200)) 0 || fail "could not move the about box"
+moved() { read_client "$about" && [ "$X" -gt "$MAIN_X" ]; }
+wait_for moved || fail "the about box did not move over the chart"
 sleep 0.3
-xdotool key --window "$about" Escape
-gone() { ! xwininfo -id "$about" > /dev/null 2>&1 || ! find_window ' Quenvor$'; }
-wait_for gone || fail "Escape did not close the about box"
+# "OK" of the about box's template (163 x 210 dialog units) at 51,187, 60 x 13.
+xdotool mousemove $((X + 81 * W / 163)) $((Y + 193 * H / 210)) click 1 ||
+    fail "could not click OK"
+gone() { ! find_window ' Quenvor$'; }
+wait_for gone || fail "OK did not close the about box"
 sleep 0.5
 "$build/quenvor-screengrab" "$shots/uncovered.png" "$MX" "$MY" "$MW" "$MH" 2> /dev/null
 after_stop=$(dark_pixels "$summary_x" "$summary_y" 144 20)
