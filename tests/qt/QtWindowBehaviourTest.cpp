@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QExposeEvent>
@@ -234,6 +235,18 @@ TEST_F(QtShownMainWindow, DropDownListShowsTheRowsItsTemplateAllows) {
         << "the list covers its field";
     EXPECT_LE(list->window()->height(), templateHeight - combo->height() + 4);
     combo->hidePopup();
+}
+
+// The group frame and the drop-down list read as a group box and a combo box do.
+TEST_F(QtShownMainWindow, GroupFrameAndDropDownListAreReadable) {
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(control(ID_DETAILS_GROUP));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), "Battery details");
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(control(ID_COMPARISON));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+    EXPECT_EQ(combo->text(QAccessible::Value), "None");
 }
 
 }  // namespace
