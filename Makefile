@@ -3,9 +3,11 @@
 # `make run` starts the monitor, `make demo` shows it at work on a simulated laptop.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_FLAGS ?=
+# The project's own builds treat warnings as errors; a packager may pass CMAKE_FLAGS to
+# build otherwise.
+CMAKE_FLAGS ?= -DQUENVOR_WERROR=ON
 
-.PHONY: deps build build-sanitize test test-plain test-sanitize run demo bench format format-check layer-check clean
+.PHONY: deps build build-sanitize test test-plain test-sanitize run demo bench format format-check layer-check fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -33,6 +35,11 @@ run: build
 # The monitor at work on a simulated laptop; saves build/demo.png.
 demo: build
 	scripts/demo.sh
+
+# The libFuzzer targets (clang), each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: build
 	build/quenvor-bench
