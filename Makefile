@@ -26,11 +26,12 @@ test-plain: build
 test-sanitize: build-sanitize
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-test: format-check layer-check test-plain test-sanitize
+test: format-check layer-check test-plain test-sanitize fuzz
 
-# Starts the monitor on the current display.
+# Starts the monitor on the current display, with settings and log of its own in build/run
+# (the user's own stay untouched).
 run: build
-	build/quenvor
+	XDG_CONFIG_HOME=$(CURDIR)/build/run/config XDG_STATE_HOME=$(CURDIR)/build/run/state build/quenvor
 
 # The monitor at work on a simulated laptop; saves build/demo.png.
 demo: build

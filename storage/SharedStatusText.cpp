@@ -1,5 +1,6 @@
 #include "storage/SharedStatusText.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -7,10 +8,22 @@
 
 namespace {
 
-std::string format(const char* pattern, auto... values) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
+// printf's text of the values, however long: measured first, then printed whole. The
+// compiler checks every pattern against its values.
+__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...) {
+    std::va_list values;
+    va_start(values, pattern);
+    std::va_list again;
+    va_copy(again, values);
+    const int length = std::vsnprintf(nullptr, 0, pattern, values);
+    va_end(values);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, pattern, again);
+    }
+    va_end(again);
+    return text;
 }
 
 std::string uniqueIdUtf8(const SharedStatusRecord& record, int slot) {
@@ -58,8 +71,8 @@ std::string sharedStatusText(const SharedStatusRecord& r) {
         const BatteryStatus& s = r.status[i];
         const BatteryInformation& n = r.info[i];
         out += format("slot %d:\n", i);
-        out += format("  uniqueIdValid: %d\n  uniqueId: %s\n", r.uniqueIdValid[i],
-                      uniqueIdUtf8(r, i).c_str());
+        out += format("  uniqueIdValid: %d\n", r.uniqueIdValid[i]);
+        out += "  uniqueId: " + uniqueIdUtf8(r, i) + '\n';
         out += format(
             "  statusValid: %d\n  status: PowerState 0x%08x, Capacity %u, Voltage %u, Rate %d\n",
             r.statusValid[i], s.PowerState, s.Capacity, s.Voltage, s.Rate);
@@ -74,7 +87,7 @@ std::string sharedStatusText(const SharedStatusRecord& r) {
     return out;
 }
 
-std::string sharedStatusJson(const SharedStatusRecord& r) {
+std::string sharedStatusJson(const SharedStatusRecord& r, bool live) {
     const SystemPowerStatus& p = r.powerStatus;
     std::string out = format("{\"valid\":%u,\"batteryCount\":%d,\"deviceCount\":%d,", r.valid,
                              r.batteryCount, r.deviceCount);
@@ -109,5 +122,6 @@ std::string sharedStatusJson(const SharedStatusRecord& r) {
                    ? format(",\"percent\":%.9g}", static_cast<double>(percent))
                    : std::string(",\"percent\":null}");
     }
-    return out + "]}\n";
+    out += live ? "],\"live\":true}\n" : "],\"live\":false}\n";
+    return out;
 }

@@ -115,7 +115,7 @@ dark_pixels() {
         awk '$1 + $2 + $3 < 384 { n++ } END { print n + 0 }'
 }
 
-"$work/install/quenvor" /R > "$work/quenvor.log" 2>&1 &
+(cd "$work" && exec "$work/install/quenvor" /R > "$work/quenvor.log" 2>&1) &
 monitor=$!
 for _ in $(seq 100); do
     "$build/quenvor-status" > /dev/null 2>&1 && break

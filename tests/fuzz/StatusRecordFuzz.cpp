@@ -54,7 +54,8 @@ bool isUtf8(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SharedStatusRecord record{};
     std::memcpy(&record, data, size < sizeof record ? size : sizeof record);
-    if (!isUtf8(sharedStatusText(record)) || !isUtf8(sharedStatusJson(record))) {
+    if (!isUtf8(sharedStatusText(record)) || !isUtf8(sharedStatusJson(record, true)) ||
+        !isUtf8(sharedStatusJson(record, false))) {
         std::abort();
     }
     return 0;
