@@ -87,7 +87,7 @@ int QtWindowSystem::runDialog(const WindowTemplate& tpl, WindowProcedure procedu
     const WindowHandle handle = next_++;
     // No Qt parent: the owner may be destroyed while the dialog runs (a SIGTERM ends the
     // program from inside its loop) and must not take the dialog with it. It is only the
-    // owner's transient for the window manager, and application-modal.
+    // owner's transient for the window manager, and modal to it.
     auto* dialog = new TemplateWindow(*this, handle, tpl, procedure, nullptr, true);
     if (QWidget* ownerWidget = widget(owner); ownerWidget != nullptr) {
         dialog->winId();  // makes its native window, to which the hint belongs
@@ -127,12 +127,19 @@ Rect QtWindowSystem::windowRect(WindowHandle handle) {
     if (w == nullptr) {
         return Rect{0, 0, 0, 0};
     }
-    return rectOf(w->frameGeometry());
+    return rectOf(w->wholeGeometry());
 }
 
 void QtWindowSystem::moveWindow(WindowHandle handle, int x, int y) {
     if (TemplateWindow* w = window(handle)) {
-        w->move(x, y);
+        w->moveWhole(x, y);
+    }
+}
+
+void QtWindowSystem::placeAgainWhenFramed(WindowHandle handle, WindowHandle reference,
+                                          WindowPlacement place) {
+    if (TemplateWindow* w = window(handle)) {
+        w->placeAgainWhenFramed(reference, place);
     }
 }
 
