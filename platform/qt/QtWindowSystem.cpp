@@ -94,18 +94,8 @@ int QtWindowSystem::runDialog(const WindowTemplate& tpl, WindowProcedure procedu
         if (dialog->windowHandle() != nullptr && ownerWidget->windowHandle() != nullptr) {
             dialog->windowHandle()->setTransientParent(ownerWidget->windowHandle());
         }
-        // A dialog's template position is relative to its owner's client area; the dialog
-        // is then moved as far as needed to lie on the screen.
-        QPoint position =
-            ownerWidget->mapToGlobal(QPoint(dialog->unitsToX(tpl.x), dialog->unitsToY(tpl.y)));
-        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-            const QRect work = screen->availableGeometry();
-            position.setX(
-                std::max(std::min(position.x(), work.right() + 1 - dialog->width()), work.left()));
-            position.setY(
-                std::max(std::min(position.y(), work.bottom() + 1 - dialog->height()), work.top()));
-        }
-        dialog->move(position);
+        // A dialog's template position is relative to its owner's client area.
+        dialog->placeInOwner(ownerWidget, QPoint(dialog->unitsToX(tpl.x), dialog->unitsToY(tpl.y)));
     }
     windows_[handle] = dialog;
     dialog->send(WindowMessage{MessageKind::Create});

@@ -6,9 +6,11 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimerEvent>
 #include <QWindow>
 #include <utility>
@@ -357,7 +359,32 @@ void TemplateWindow::frameChanged() {
     if (placement_ != nullptr) {
         const WindowPlacement place = std::exchange(placement_, nullptr);
         place(handle_, placementReference_);
+    } else if (std::exchange(templatePlacementPending_, false)) {
+        placeAtTemplatePosition();
     }
+}
+
+void TemplateWindow::placeInOwner(QWidget* owner, QPoint offset) {
+    placementOwner_ = owner;
+    placementOffset_ = offset;
+    templatePlacementPending_ = true;
+    placeAtTemplatePosition();
+}
+
+void TemplateWindow::placeAtTemplatePosition() {
+    if (placementOwner_ == nullptr) {
+        return;
+    }
+    QPoint position = placementOwner_->mapToGlobal(placementOffset_);
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        const QRect work = screen->availableGeometry();
+        const QSize whole = wholeGeometry().size();
+        position.setX(
+            std::max(std::min(position.x(), work.right() + 1 - whole.width()), work.left()));
+        position.setY(
+            std::max(std::min(position.y(), work.bottom() + 1 - whole.height()), work.top()));
+    }
+    moveWhole(position.x(), position.y());
 }
 
 QRect TemplateWindow::wholeGeometry() const {
@@ -374,6 +401,7 @@ void TemplateWindow::moveWhole(int x, int y) {
 }
 
 void TemplateWindow::placeAgainWhenFramed(WindowHandle reference, WindowPlacement place) {
+    templatePlacementPending_ = false;  // the procedure's own placement takes over
     placement_ = place;
     placementReference_ = reference;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <map>
 
@@ -38,6 +39,10 @@ class TemplateWindow : public QWidget {
     // Runs place (handle, reference) once the window manager frames the window or changes
     // its frame.
     void placeAgainWhenFramed(WindowHandle reference, WindowPlacement place);
+    // Places a dialog as its template says: the whole window offset pixels from owner's
+    // client origin, moved as far as needed to lie on the screen; made again once the
+    // frame is known, unless the dialog's procedure has placed it itself by then.
+    void placeInOwner(QWidget* owner, QPoint offset);
 
     // A modal dialog's loop: runs until finish.
     int runModal();
@@ -62,6 +67,7 @@ class TemplateWindow : public QWidget {
     void addControl(const ControlTemplate& control);
     void applyMinimumSize();
     void frameChanged();
+    void placeAtTemplatePosition();
 
     QtWindowSystem& system_;
     WindowHandle handle_;
@@ -81,4 +87,7 @@ class TemplateWindow : public QWidget {
     NativeWindowWatch* watch_ = nullptr;
     WindowPlacement placement_ = nullptr;
     WindowHandle placementReference_ = noWindow;
+    QPointer<QWidget> placementOwner_;
+    QPoint placementOffset_;
+    bool templatePlacementPending_ = false;
 };

@@ -47,6 +47,7 @@ if [ "${2:-}" != "--inside" ]; then
         "press:Slot 2" read "shot:$grab $shots/battery-two-batteries-slot2.png --trim" \
         "press:Refresh" read "press:Close" "gone:Quenvor Battery Information" \
         "press:System Info" "window:System Power Information" read \
+        "at-client-origin:System Power Information" \
         "shot:$grab $shots/system-laptop.png --trim" samples-grow \
         "press:OK" "gone:System Power Information"
     run_case one-battery power_supply/second-battery-bay-empty system_power/vm \

@@ -11,9 +11,12 @@ Usage: read-windows.py STEP...  Steps, run in order:
                      with the text right beside it on its row ("Label: text"), the other
                      texts, progress bars with their values, buttons (and whether disabled)
   samples-grow       waits until the main window's "Num samples" grows, and says so
+  at-client-origin:TITLE  waits until the window TITLE, frame included, stands at the main
+                     window's client origin (read from X with xdotool and xwininfo)
   shot:COMMAND       runs COMMAND (a screenshot)
 Exits 1 with a message on stderr when a step fails.
 """
+import re
 import subprocess
 import sys
 import time
@@ -170,6 +173,30 @@ def sample_count():
     return None
 
 
+def x_geometry(title_pattern):
+    """The client's top left on the screen and its offset in its frame, or None."""
+    found = subprocess.run(["xdotool", "search", "--name", title_pattern],
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        return None
+    info = subprocess.run(["xwininfo", "-id", found[0]], capture_output=True, text=True).stdout
+    numbers = [re.search(r"%s upper-left %s:\s+(-?\d+)" % (kind, axis), info)
+               for kind in ("Absolute", "Relative") for axis in ("X", "Y")]
+    if None in numbers:
+        return None
+    x, y, frame_x, frame_y = (int(n.group(1)) for n in numbers)
+    return (x, y), (frame_x, frame_y)
+
+
+def at_client_origin(title):
+    dialog = x_geometry("^%s$" % re.escape(title))
+    owner = x_geometry("^" + re.escape(MAIN_TITLE))
+    if dialog is None or owner is None:
+        return None
+    (x, y), (frame_x, frame_y) = dialog
+    return (x - frame_x, y - frame_y) == owner[0]
+
+
 def main(steps):
     wait_for("the monitor on the accessibility bus", application, 30.0)
     active = wait_for("the main window", lambda: window_titled(MAIN_TITLE))
@@ -193,6 +220,10 @@ def main(steps):
             wait_for("more samples than %d" % before,
                      lambda: (sample_count() or 0) > before, 10.0)
             print("samples: the run went on sampling\n")
+        elif kind == "at-client-origin":
+            wait_for("the window %s at the main window's client origin" % argument,
+                     lambda: at_client_origin(argument), 5.0)
+            print("placed: %s at the main window's client origin\n" % argument)
         elif kind == "shot":
             subprocess.run(argument, shell=True, check=True)
         else:
