@@ -2,12 +2,15 @@
 
 #include <QWidget>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/WindowSystem.h"
 
 class ChartHost;
 class QComboBox;
 class QEventLoop;
+class QLabel;
 class QtWindowSystem;
 
 // A top-level window built from a template, whose events reach the system's window
@@ -50,6 +53,7 @@ class TemplateWindow : public QWidget {
 
   private:
     void addControl(const ControlTemplate& control);
+    void widenCheckBoxesToTheirText();
     void applyMinimumSize();
 
     QtWindowSystem& system_;
@@ -67,4 +71,5 @@ class TemplateWindow : public QWidget {
     bool dialog_;
     int defaultButton_ = -1;
     QEventLoop* modalLoop_ = nullptr;
+    std::vector<std::pair<QLabel*, int>> labelsFor_;  // static texts and the ids they name
 };
