@@ -16,6 +16,7 @@ class LinuxFileSystem : public FileSystem {
     bool replaceFile(const std::string& path, std::string_view contents,
                      Durability durability) override;
     std::string lastErrorText() override;
+    bool canReadFile(const std::string& path) override;
 
   private:
     std::string exeLink_;

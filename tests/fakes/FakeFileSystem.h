@@ -30,4 +30,6 @@ class FakeFileSystem : public FileSystem {
         return true;
     }
     std::string lastErrorText() override { return errorText; }
+    // A file can be read exactly when it is held.
+    bool canReadFile(const std::string& path) override { return files.count(path) != 0; }
 };
