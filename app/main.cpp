@@ -19,6 +19,7 @@
 #include "platform/linux/LinuxOsVersion.h"
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
+#include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtShellOpen.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     QtMessageBoxes messageBoxes(windowSystem);
     QtShellOpen shellOpen;
     QtHelpViewer helpViewer(windowSystem);
+    QtFileChooser fileChooser(windowSystem);
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     ports.messageBoxes = &messageBoxes;
     ports.shellOpen = &shellOpen;
     ports.helpViewer = &helpViewer;
+    ports.fileChooser = &fileChooser;
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         struct sigaction action {};
