@@ -208,7 +208,11 @@ void QtWindowSystem::setControlText(WindowHandle handle, int controlId, const ch
         button->setText(string);
     } else if (auto* edit = qobject_cast<QLineEdit*>(c);
                edit != nullptr && edit->text() != string) {
+        // The program's text stands as it is, also where the user could not type it.
+        const QValidator* validator = edit->validator();
+        edit->setValidator(nullptr);
         edit->setText(string);
+        edit->setValidator(validator);
     }
 }
 

@@ -43,7 +43,8 @@ QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment alignment, bo
 }
 
 // Lets the user type and paste digits only, as a number edit does. Whatever other
-// characters the program put into the text may stay or be deleted.
+// characters the program put into the text (set with the validator taken off) may stay
+// or be deleted.
 class DigitsOnly : public QValidator {
   public:
     explicit DigitsOnly(QLineEdit* edit) : QValidator(edit) {
