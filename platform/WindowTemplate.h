@@ -44,6 +44,7 @@ struct WindowTemplate {
     int x, y, width, height;
     bool resizable;
     std::span<const ControlTemplate> controls;
+    bool systemMenu = false;  // a dialog: a close box in its caption, which sends ID_CANCEL
 };
 
 // True when no two addressed controls of a template share an id.

@@ -35,5 +35,5 @@ static_assert(idsAreUnique(controls), "two controls of OPTIONS share an id");
 }  // namespace
 
 const WindowTemplate configurationTemplate = {
-    "OPTIONS", "Quenvor Configuration", "MS Sans Serif", 8, 0, 0, 241, 203, false, controls,
+    "OPTIONS", "Quenvor Configuration", "MS Sans Serif", 8, 0, 0, 241, 203, false, controls, true,
 };

@@ -101,6 +101,9 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
     const QFontMetrics metrics(font);
     baseX_ = (metrics.horizontalAdvance(QString::fromLatin1(alphabet)) / 26 + 1) / 2;
     baseY_ = metrics.height();
+    if (dialog && tpl.systemMenu) {
+        setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
     setWindowTitle(QString::fromUtf8(tpl.caption));
     setWindowIcon(system.productIcon());
     setAutoFillBackground(true);

@@ -17,8 +17,8 @@ class QtWindowSystem;
 // procedure as messages.
 class TemplateWindow : public QWidget {
   public:
-    // A dialog has a fixed size, no system menu, and keys: Escape sends ID_CANCEL, Enter
-    // the default button's command.
+    // A dialog has a fixed size, no system menu unless its template asks for one, and keys:
+    // Escape sends ID_CANCEL, Enter the default button's command.
     TemplateWindow(QtWindowSystem& system, WindowHandle handle, const WindowTemplate& tpl,
                    WindowProcedure procedure, QWidget* owner, bool dialog);
 

@@ -134,13 +134,19 @@ TEST_F(QtConfigurationDialogTest, TypingAndClickingStoresTheEntries) {
 }
 
 TEST_F(QtConfigurationDialogTest, EnterInAnEditIsOk) {
-    const int result = runDialog([](TemplateWindow& d) {
-        auto* sampleTime = control<QLineEdit>(d, ID_SAMPLE_TIME);
-        retype(sampleTime, "30");
-        QTest::keyClick(sampleTime, Qt::Key_Return);
-    });
-    EXPECT_EQ(result, 0);
+    const std::pair<int, const char*> edits[] = {{ID_SAMPLE_TIME, "30"},
+                                                 {ID_FLASH_THRESHOLD, "30"}};
+    for (const auto& [id, entry] : edits) {
+        SCOPED_TRACE(id);
+        const int result = runDialog([id, entry](TemplateWindow& d) {
+            auto* edit = control<QLineEdit>(d, id);
+            retype(edit, entry);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        EXPECT_EQ(result, 0);
+    }
     EXPECT_EQ(settings.record.sampleTimeSec, 30.0f);
+    EXPECT_EQ(settings.record.flashThresholdPercent, 30);
 }
 
 TEST_F(QtConfigurationDialogTest, RejectedEntryKeepsTheDialogOpen) {
@@ -306,6 +312,7 @@ TEST_F(QtConfigurationDialogTest, EveryTextFitsItsControl) {
         }
         EXPECT_EQ(d.size(), QSize(d.unitsToX(241), d.unitsToY(203)));
         EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "a fixed size";
+        EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint) << "a close box";
         QTest::keyClick(&d, Qt::Key_Escape);
     });
 }
