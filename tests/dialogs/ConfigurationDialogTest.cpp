@@ -11,6 +11,7 @@
 #include "fakes/FakeFileChooser.h"
 #include "monitor/RunControl.h"
 #include "monitor/SampleTick.h"
+#include "storage/OwnFiles.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -42,7 +43,7 @@ class ConfigurationDialogTest : public EngineTest {
         mainWindow = window;
     }
 
-    // Stores record as the settings file holds it, whatever its path.
+    // Stores record as the settings file holds it.
     void storeFile(const SettingsRecord& record) {
         const SettingsRecord before = settings.record;
         settings.record = record;
@@ -52,12 +53,8 @@ class ConfigurationDialogTest : public EngineTest {
 
     // The settings file's bytes; empty when there is none.
     std::string settingsFile() const {
-        for (const auto& [path, contents] : files.files) {
-            if (path.ends_with("qvconfig.dat")) {
-                return contents;
-            }
-        }
-        return std::string();
+        const auto found = files.files.find(settingsFilePath());
+        return found == files.files.end() ? std::string() : found->second;
     }
 
     void open() { configurationDialogProc(dialog, WindowMessage{MessageKind::Create}); }

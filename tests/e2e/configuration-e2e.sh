@@ -35,9 +35,10 @@ trap cleanup EXIT
 mount --make-rprivate /
 mount --bind "$fixture" /sys/class/power_supply
 mount -t tmpfs -o mode=1777 tmpfs /dev/shm
-mkdir -p "$work/install" "$work/config" "$work/state" "$work/runtime" "$work/sounds"
+mkdir -p "$work/install" "$work/home" "$work/config" "$work/runtime" "$work/sounds"
 chmod 0700 "$work/runtime"
-export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+export XDG_RUNTIME_DIR=$work/runtime
 cp "$build/quenvor" "$work/install/"
 sound="$work/sounds/low battery.wav"
 printf 'RIFF\x24\x00\x00\x00WAVE' > "$sound"
@@ -137,11 +138,8 @@ wait "$monitor" && code=0 || code=$?
 monitor=""
 [ "$code" -eq 0 ] || fail "the monitor ended with $code"
 
-# The settings file where the program under test keeps it: the user's config folder, or
-# beside the executable.
 file="$XDG_CONFIG_HOME/quenvor/qvconfig.dat"
-[ -f "$file" ] || file="$work/install/qvconfig.dat"
-[ -f "$file" ] || fail "no settings file"
+[ -f "$file" ] || fail "no settings file in the user's configuration folder"
 {
     printf '\x00\x00\x20\x40'      # sampleTimeSec 2.5
     printf '\x19\x00\x00\x00'      # flashThresholdPercent 25

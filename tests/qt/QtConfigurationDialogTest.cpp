@@ -27,8 +27,10 @@
 #include "platform/qt/TemplateWindow.h"
 #include "resources/ConfigurationTemplate.h"
 #include "resources/MainWindowTemplate.h"
+#include "storage/OwnFiles.h"
 #include "support/EngineTest.h"
 #include "support/FixtureTree.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -130,7 +132,7 @@ TEST_F(QtConfigurationDialogTest, TypingAndClickingStoresTheEntries) {
     EXPECT_EQ(r.miniAlpha, 203);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Sample time change");
-    EXPECT_EQ(files.files.count("/opt/quenvor/qvconfig.dat"), 1u) << "saved";
+    EXPECT_EQ(files.files.count(settingsFilePath()), 1u) << "saved";
 }
 
 TEST_F(QtConfigurationDialogTest, EnterInAnEditIsOk) {
@@ -339,6 +341,7 @@ TEST_F(QtConfigurationDialogTest, HelpWindowAnswersWhileTheDialogIsOpen) {
     std::filesystem::create_directories(tree.path() + "/app");
     std::filesystem::copy_file(helpFile, tree.path() + "/app/Quenvor.hlp");
     std::filesystem::create_symlink(tree.path() + "/app/quenvor", tree.path() + "/exe");
+    const ScopedEnvironment environment{{"XDG_CONFIG_HOME", tree.path() + "/config"}};
     LinuxFileSystem realFiles(tree.path() + "/exe");
     ports.fileSystem = &realFiles;
     QtHelpViewer viewer(qtWindows);
