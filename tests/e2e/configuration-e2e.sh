@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The configuration dialog of the real program, as a user works it: under Xvfb, in a
-# private mount namespace over the two-battery fixture tree (as monitor-e2e.sh), xdotool
-# opens the dialog from the main window, types into its edits, clicks its check boxes,
-# moves the trackbar with the keyboard, meets an "Input error" box and the "Sample time
-# change" box, and confirms. The dialog is opened again and cancelled; then SIGTERM ends
-# the program and the settings file's bytes are compared with what was entered.
+# private mount namespace over the two-battery fixture tree (as monitor-e2e.sh), during a
+# run (/R) that samples every half second with auto-logging, xdotool opens the dialog from
+# the main window, types into its edits, clicks its check boxes, moves the trackbar with
+# the keyboard, meets an "Input error" box and the "Sample time change" box, and confirms.
+# The log keeps growing while the dialog and its box are open. The dialog is opened again
+# and cancelled; then SIGTERM ends the program and the settings file's bytes are compared
+# with what was entered.
 # Usage: configuration-e2e.sh BUILD_DIR FIXTURE_TREE. Exit 77 when this machine cannot do
 # it. With QUENVOR_SCREENSHOTS set to a folder, the dialog's picture is saved there.
 set -euo pipefail
@@ -42,6 +44,18 @@ export XDG_RUNTIME_DIR=$work/runtime
 cp "$build/quenvor" "$work/install/"
 sound="$work/sounds/low battery.wav"
 printf 'RIFF\x24\x00\x00\x00WAVE' > "$sound"
+# A sample every half second with auto-logging; every other value is the default.
+mkdir -p "$work/config/quenvor"
+{
+    printf '\x00\x00\x00\x3f'      # sampleTimeSec 0.5
+    printf '\x0d\x0a\x00\x00\x00'  # flashThresholdPercent 10
+    printf '\x01\x01\x00\x00'      # autoLog 1, miniAlwaysOnTop 1
+    printf '\x0d\x0a\x00'          # soundLevelPercent 10
+    head -c 256 /dev/zero          # soundFile
+    printf '\xbe\x00'              # miniAlpha 190
+    head -c 12 /dev/zero           # position, start options
+} > "$work/config/quenvor/qvconfig.dat"
+log=$work/state/quenvor/quenvorlog.txt
 
 . "$(dirname "$0")/../../scripts/xvfb.sh"
 start_xvfb 200 259 "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
@@ -74,6 +88,17 @@ gone() {
     return 1
 }
 
+# Fails unless the log grows within three seconds: the samples go on.
+log_grows() {
+    local before
+    before=$(wc -l < "$log" 2> /dev/null || echo 0)
+    for _ in $(seq 30); do
+        [ "$(wc -l < "$log" 2> /dev/null || echo 0)" -gt "$before" ] && return 0
+        sleep 0.1
+    done
+    fail "no sample was logged while $1 was open"
+}
+
 # Clicks the middle of a control given in dialog units, converted as the window port
 # converts them: the font's units follow from the window's size in pixels and in units.
 click_control() {  # WINDOW TEMPLATE_WIDTH TEMPLATE_HEIGHT X Y WIDTH HEIGHT
@@ -86,11 +111,12 @@ click_control() {  # WINDOW TEMPLATE_WIDTH TEMPLATE_HEIGHT X Y WIDTH HEIGHT
     sleep 0.2
 }
 
-"$work/install/quenvor" > "$work/quenvor.log" 2>&1 &
+"$work/install/quenvor" /R > "$work/quenvor.log" 2>&1 &
 monitor=$!
 main=$(window_named 'Quenvor - .*') || fail "no main window"
 click_control "$main" 406 273 59 228 50 14  # "Configuration"
 dialog=$(window_named 'Quenvor Configuration') || fail "the dialog did not open"
+log_grows "the dialog"
 
 on() { click_control "$dialog" 241 203 "$@"; }
 retype() {  # the control's rectangle, then the text
@@ -102,7 +128,7 @@ retype 109 7 35 12 "2.5"    # sample time
 retype 109 23 35 12 "2x5"   # flash threshold: the letter is refused
 on 7 44 91 11               # Start sampling when run
 on 103 43 118 14            # Start mini Quenvor when run, enabled by the click before
-on 7 60 68 10               # Auto logging
+on 7 60 68 10               # Auto logging: off
 on 7 76 157 11              # Mini Quenvor Always on Top: off
 on 7 95 164 10              # Play sound when battery below certain level
 retype 63 111 31 12 "101"   # level, out of range
@@ -111,6 +137,7 @@ on 23 153 10 17             # the trackbar's left end: focus
 xdotool key Home Page_Up Page_Up Right Right Right  # 0, 51, 102, 103, 104, 105
 xdotool key Return
 window_named 'Input error' > /dev/null || fail "no input error box for level 101"
+log_grows "the input error box"
 xdotool key Return
 gone 'Input error' || fail "the input error box stayed"
 retype 63 111 31 12 "15"
@@ -143,7 +170,7 @@ file="$XDG_CONFIG_HOME/quenvor/qvconfig.dat"
 {
     printf '\x00\x00\x20\x40'      # sampleTimeSec 2.5
     printf '\x19\x00\x00\x00'      # flashThresholdPercent 25
-    printf '\x01\x00\x01\x00'      # autoLog 1, miniAlwaysOnTop 0, playSound 1, padding
+    printf '\x00\x00\x01\x00'      # autoLog 0, miniAlwaysOnTop 0, playSound 1, padding
     printf '\x0f\x00'              # soundLevelPercent 15
     printf '%s' "$sound"           # soundFile, zero-filled to 256 bytes
     head -c $((256 - ${#sound})) /dev/zero
