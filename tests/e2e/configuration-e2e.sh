@@ -58,12 +58,24 @@ mkdir -p "$work/config/quenvor"
 log=$work/state/quenvor/quenvorlog.txt
 
 . "$(dirname "$0")/../../scripts/xvfb.sh"
-start_xvfb 200 259 "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
-xvfb=$XVFB_PID
+# Another script may take the same display number at the same moment: the server must be
+# this one's and answer, else the next free number is tried.
+xvfb=""
+for _ in 1 2 3; do
+    start_xvfb 200 259 "$work/xvfb.log" || break
+    sleep 0.3
+    if kill -0 "$XVFB_PID" 2> /dev/null && xdotool getdisplaygeometry > /dev/null 2>&1; then
+        xvfb=$XVFB_PID
+        break
+    fi
+    kill "$XVFB_PID" 2> /dev/null || true
+done
+[ -n "$xvfb" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 
 fail() {
     echo "FAIL: $1"
     echo "--- quenvor log:"; cat "$work/quenvor.log"
+    echo "--- Xvfb log:"; cat "$work/xvfb.log"
     exit 1
 }
 
