@@ -2,6 +2,7 @@
 
 class BatteryDriver;
 class Clock;
+class DesktopNotifier;
 class FileChooser;
 class FileSystem;
 class HelpViewer;
@@ -28,6 +29,7 @@ struct Ports {
     OsVersion* osVersion = nullptr;
     ShellOpen* shellOpen = nullptr;
     HelpViewer* helpViewer = nullptr;
+    DesktopNotifier* desktopNotifier = nullptr;
     FileChooser* fileChooser = nullptr;
 };
 
