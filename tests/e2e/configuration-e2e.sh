@@ -8,7 +8,7 @@
 # and cancelled; then SIGTERM ends the program and the settings file's bytes are compared
 # with what was entered.
 # Usage: configuration-e2e.sh BUILD_DIR FIXTURE_TREE. Exit 77 when this machine cannot do
-# it. With QUENVOR_SCREENSHOTS set to a folder, the dialog's picture is saved there.
+# it. It leaves screenshots of the dialog in BUILD_DIR/configuration-e2e/.
 set -euo pipefail
 build=$1
 fixture=$2
@@ -27,6 +27,7 @@ if [ "${3:-}" != "--inside" ]; then
 fi
 
 work=$(mktemp -d)
+shots="$build/configuration-e2e"
 cleanup() {
     [ -n "${monitor:-}" ] && kill "$monitor" 2> /dev/null || true
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2> /dev/null || true
@@ -37,7 +38,7 @@ trap cleanup EXIT
 mount --make-rprivate /
 mount --bind "$fixture" /sys/class/power_supply
 mount -t tmpfs -o mode=1777 tmpfs /dev/shm
-mkdir -p "$work/install" "$work/home" "$work/config" "$work/runtime" "$work/sounds"
+mkdir -p "$shots" "$work/install" "$work/home" "$work/config" "$work/runtime" "$work/sounds"
 chmod 0700 "$work/runtime"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 export XDG_RUNTIME_DIR=$work/runtime
@@ -111,6 +112,13 @@ log_grows() {
     fail "no sample was logged while $1 was open"
 }
 
+# Saves the picture of a window as $shots/$2.
+picture() {
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    "$build/quenvor-screengrab" "$shots/$2.png" "$X" "$Y" "$WIDTH" "$HEIGHT" 2> /dev/null ||
+        echo "note: no picture $2.png"
+}
+
 # Clicks the middle of a control given in dialog units, converted as the window port
 # converts them: the font's units follow from the window's size in pixels and in units.
 click_control() {  # WINDOW TEMPLATE_WIDTH TEMPLATE_HEIGHT X Y WIDTH HEIGHT
@@ -150,6 +158,7 @@ xdotool key Home Page_Up Page_Up Right Right Right  # 0, 51, 102, 103, 104, 105
 xdotool key Return
 window_named 'Input error' > /dev/null || fail "no input error box for level 101"
 log_grows "the input error box"
+picture "$dialog" input-error
 xdotool key Return
 gone 'Input error' || fail "the input error box stayed"
 retype 63 111 31 12 "15"
@@ -162,11 +171,7 @@ gone 'Quenvor Configuration' || fail "OK did not end the dialog"
 click_control "$main" 406 273 59 228 50 14
 dialog=$(window_named 'Quenvor Configuration') || fail "the dialog did not open again"
 sleep 0.3
-if [ -n "${QUENVOR_SCREENSHOTS:-}" ]; then
-    eval "$(xdotool getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    "$build/quenvor-screengrab" "$QUENVOR_SCREENSHOTS/configuration.png" "$X" "$Y" "$WIDTH" \
-        "$HEIGHT"
-fi
+picture "$dialog" stored
 xdotool key Escape
 gone 'Quenvor Configuration' || fail "Escape did not end the dialog"
 
