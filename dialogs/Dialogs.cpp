@@ -13,6 +13,3 @@ void openSystemInfoDialog(WindowHandle owner) {
 void openBatteryInfoDialog(WindowHandle owner) {
     ports.windowSystem->runDialog(batteryInfoTemplate, batteryInfoDialogProc, owner);
 }
-
-// The configuration dialog is still to come; until then its button does nothing.
-void openConfigurationDialog(WindowHandle) {}

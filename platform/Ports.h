@@ -3,6 +3,7 @@
 class BatteryDriver;
 class Clock;
 class DesktopNotifier;
+class FileChooser;
 class FileSystem;
 class HelpViewer;
 class MessageBoxes;
@@ -31,6 +32,7 @@ struct Ports {
     HelpViewer* helpViewer = nullptr;
     PowerInformation* powerInformation = nullptr;
     DesktopNotifier* desktopNotifier = nullptr;
+    FileChooser* fileChooser = nullptr;
 };
 
 extern Ports ports;

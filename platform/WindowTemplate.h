@@ -15,12 +15,16 @@ enum class ControlKind {
     ValueField,    // static text, left-aligned, sunken edge
     CentredValue,  // static text, centred, sunken edge
     GroupBox,
-    DropDownList,         // a combo box that only selects from its rows
-    Icon,                 // text: the icon resource's name
-    Bitmap,               // text: the bitmap resource's number
-    Picture,              // a framed bitmap; text: the bitmap resource's number
-    Frame,                // an etched frame
-    ChartHost,            // an etched frame whose picture the system's code draws
+    DropDownList,  // a combo box that only selects from its rows
+    Icon,          // text: the icon resource's name
+    Bitmap,        // text: the bitmap resource's number
+    Picture,       // a framed bitmap; text: the bitmap resource's number
+    Frame,         // an etched frame
+    ChartHost,     // an etched frame whose picture the system's code draws
+    Edit,          // a bordered one-line edit that scrolls its text sideways
+    NumberEdit,    // an Edit into which the user can type digits only
+    CheckBox,      // a check box that changes its own check mark when clicked
+    Trackbar,      // a horizontal slider without tick marks
     VerticalProgressBar,  // a segmented bar filling upwards; range, colours and position set
                           // by the system's code
     IconButton,           // a push button showing an icon, with a sunken edge; text: its name
@@ -32,6 +36,8 @@ struct ControlTemplate {
     ControlKind kind;
     const char* text;
     int x, y, width, height;
+    bool disabled = false;  // starts disabled
+    int labelFor = -1;      // a static text: the id of the control it names (screen readers)
 };
 
 struct WindowTemplate {
@@ -42,6 +48,7 @@ struct WindowTemplate {
     int x, y, width, height;
     bool resizable;
     std::span<const ControlTemplate> controls;
+    bool systemMenu = false;  // a dialog: a close box in its caption, which sends ID_CANCEL
 };
 
 // True when no two addressed controls of a template share an id.

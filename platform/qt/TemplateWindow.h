@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/WindowSystem.h"
 
@@ -10,14 +12,15 @@ class ChartHost;
 class NativeWindowWatch;
 class QComboBox;
 class QEventLoop;
+class QLabel;
 class QtWindowSystem;
 
 // A top-level window built from a template, whose events reach the system's window
 // procedure as messages.
 class TemplateWindow : public QWidget {
   public:
-    // A dialog has a fixed size, no system menu, and keys: Escape sends ID_CANCEL, Enter
-    // the default button's command.
+    // A dialog has a fixed size, no system menu unless its template asks for one, and keys:
+    // Escape sends ID_CANCEL, Enter the default button's command.
     TemplateWindow(QtWindowSystem& system, WindowHandle handle, const WindowTemplate& tpl,
                    WindowProcedure procedure, QWidget* owner, bool dialog);
 
@@ -65,6 +68,7 @@ class TemplateWindow : public QWidget {
 
   private:
     void addControl(const ControlTemplate& control);
+    void widenCheckBoxesToTheirText();
     void applyMinimumSize();
     void frameChanged();
     void placeAtTemplatePosition();
@@ -90,4 +94,5 @@ class TemplateWindow : public QWidget {
     QPointer<QWidget> placementOwner_;
     QPoint placementOffset_;
     bool templatePlacementPending_ = false;
+    std::vector<std::pair<QLabel*, int>> labelsFor_;  // static texts and the ids they name
 };
