@@ -25,10 +25,10 @@ enum class ControlKind {
     NumberEdit,    // an Edit into which the user can type digits only
     CheckBox,      // a check box that changes its own check mark when clicked
     Trackbar,      // a horizontal slider without tick marks
-    VerticalProgressBar,  // a segmented bar filling upwards; range, colours and position set
-                          // by the system's code
-    IconButton,           // a push button showing an icon, with a sunken edge; text: its name
-                          // for screen readers
+    // A segmented bar filling upwards; the system's code sets its range, colours, position.
+    VerticalProgressBar,
+    // A push button showing an icon, with a sunken edge; text: its name for screen readers.
+    IconButton,
 };
 
 struct ControlTemplate {

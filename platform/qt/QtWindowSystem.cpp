@@ -94,8 +94,8 @@ int QtWindowSystem::runDialog(const WindowTemplate& tpl, WindowProcedure procedu
     if (QWidget* ownerWidget = widget(owner); ownerWidget != nullptr) {
         // A dialog's template position counts from the top-left corner of its owner's
         // client area.
-        dialog->move(
-            ownerWidget->mapToGlobal(QPoint(dialog->unitsToX(tpl.x), dialog->unitsToY(tpl.y))));
+        // It is kept on the screen, and placed again once the window manager has framed it.
+        dialog->placeInOwner(ownerWidget, QPoint(dialog->unitsToX(tpl.x), dialog->unitsToY(tpl.y)));
         dialog->winId();  // makes its native window, to which the hint belongs
         if (dialog->windowHandle() != nullptr && ownerWidget->windowHandle() != nullptr) {
             dialog->windowHandle()->setTransientParent(ownerWidget->windowHandle());

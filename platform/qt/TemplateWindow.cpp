@@ -491,7 +491,11 @@ void TemplateWindow::placeAtTemplatePosition() {
         position.setY(
             std::max(std::min(position.y(), work.bottom() + 1 - whole.height()), work.top()));
     }
-    moveWhole(position.x(), position.y());
+    if (watch_->frame().isNull()) {
+        move(position);  // no frame from the window manager yet: Qt places its own frame
+    } else {
+        moveWhole(position.x(), position.y());
+    }
 }
 
 QRect TemplateWindow::wholeGeometry() const {

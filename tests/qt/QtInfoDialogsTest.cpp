@@ -226,6 +226,21 @@ TEST_F(QtInfoDialogsTest, BatteryValuesAreReadableBesideTheirLabels) {
     });
 }
 
+// An empty value (a chemistry without a name) reads as empty, not as its label's text.
+TEST_F(QtInfoDialogsTest, EmptyValueFieldReadsEmpty) {
+    driver.interfaces = {laptopBattery(u"SMP")};
+    BatteryInformation info{};
+    std::memcpy(&info, driver.interfaces[0].answers.at(Level::BatteryInformation).data(),
+                sizeof info);
+    std::memcpy(info.Chemistry, "LiPo", 4);
+    driver.interfaces[0].setInformation(info);
+    openMainWindow();
+    withDialog(ID_BATTERY_INFO, [&](QWidget* dialog) {
+        EXPECT_EQ(valueBeside(readWindow(dialog), "Chemistry").toStdString(), "");
+        EXPECT_EQ(valueBeside(readWindow(dialog), "Type of use").toStdString(), "Normal operation");
+    });
+}
+
 TEST_F(QtInfoDialogsTest, ChargeBarFillsRedBlocksFromTheBottomOnBlack) {
     driver.interfaces = {laptopBattery(u"SMP")};
     openMainWindow();
