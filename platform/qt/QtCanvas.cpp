@@ -4,6 +4,8 @@
 #include <QPen>
 #include <algorithm>
 
+#include "platform/qt/IconImages.h"
+
 namespace {
 
 QColor colourOf(Rgb rgb) {
@@ -155,4 +157,17 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
 TextExtent QtCanvas::textExtent(const std::string& text) {
     const QFontMetrics metrics(qtFont_);
     return {metrics.horizontalAdvance(QString::fromUtf8(text.c_str())), metrics.height()};
+}
+
+void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {
+    if (right > left && bottom > top) {
+        painter_.fillRect(left, top, right - left, bottom - top, colourOf(colour));
+    }
+}
+
+void QtCanvas::drawIcon(int x, int y, const char* name) {
+    const QImage& icon = smallIcon(name);
+    if (!icon.isNull()) {
+        painter_.drawImage(x, y, icon);
+    }
 }

@@ -26,6 +26,8 @@ class QtCanvas : public Canvas {
     void lineTo(int x, int y) override;
     void textOut(int x, int y, const std::string& text) override;
     TextExtent textExtent(const std::string& text) override;
+    void fillRect(int left, int top, int right, int bottom, Rgb colour) override;
+    void drawIcon(int x, int y, const char* name) override;
 
     // The Qt font whose cell is font.height pixels high.
     static QFont qtFont(const Font& font);

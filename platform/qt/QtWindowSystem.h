@@ -3,9 +3,11 @@
 #include <QIcon>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/WindowSystem.h"
 
+class PopupWindow;
 class QWidget;
 class TemplateWindow;
 
@@ -44,11 +46,22 @@ class QtWindowSystem : public WindowSystem {
     void invalidate(WindowHandle window, bool erase) override;
     std::unique_ptr<Canvas> paintControl(WindowHandle window, int controlId) override;
     int logicalDpiY() override;
+    WindowHandle createPopupWindow(const PopupStyle& style, WindowProcedure procedure,
+                                   WindowHandle owner) override;
+    void setLayeredAttributes(WindowHandle window, Rgb colourKey, std::uint8_t alpha) override;
+    std::unique_ptr<Canvas> paintWindow(WindowHandle window) override;
+    Rgb windowColour() override;
+    Point clientToScreen(WindowHandle window, Point client) override;
+    void captureMouse(WindowHandle window) override;
+    void releaseMouse() override;
+    void addTooltipTool(WindowHandle window, int toolId, Rect rect) override;
+    void setTooltipMaxWidth(WindowHandle window, int pixels) override;
 
     // The Qt side, for the other Qt ports and for tests.
     TemplateWindow* window(WindowHandle handle) const;
     QWidget* widget(WindowHandle handle) const;
     QWidget* control(WindowHandle handle, int controlId) const;
+    PopupWindow* popup(WindowHandle handle) const;
     const QIcon& productIcon() const { return icon_; }
 
   private:
@@ -57,4 +70,5 @@ class QtWindowSystem : public WindowSystem {
     QIcon icon_;
     bool inLoop_ = false;
     std::optional<int> quitCode_;
+    std::set<WindowHandle> destroying_;  // not shown again while their owned windows go
 };

@@ -75,6 +75,14 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
     lastSize_ = client;
 }
 
+TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
+                               WindowProcedure procedure, QWidget* owner, Qt::WindowFlags flags)
+    : QWidget(owner, flags),
+      system_(system),
+      handle_(handle),
+      procedure_(procedure),
+      dialog_(false) {}
+
 void TemplateWindow::addControl(const ControlTemplate& c) {
     const QRect geometry(unitsToX(c.x), unitsToY(c.y), unitsToX(c.width), unitsToY(c.height));
     const int id = c.id;
