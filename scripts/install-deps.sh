@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev                 # windows, dialogs, drawing and timers
     fonts-liberation             # fonts with the metrics of the chart's Arial
     xvfb xauth                   # a display for the window tests, `make run` and `make demo`
+    xdotool x11-utils            # the end-to-end test drives and measures the mini window
     libgtest-dev libgmock-dev    # unit tests
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`

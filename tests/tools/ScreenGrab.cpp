@@ -1,6 +1,8 @@
 // quenvor-screengrab FILE.png [--trim | X Y WIDTH HEIGHT [SCALE]]: saves the screen of
 // $DISPLAY, only what is not the black root window (--trim), or a part of it enlarged, for
 // looking at the windows under Xvfb.
+// quenvor-screengrab --pixels X Y [X Y ...]: prints the colour of each screen pixel as
+// rrggbb, one a line, for tests that read the screen.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -10,6 +12,21 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && argc % 2 == 0 && QByteArray(argv[1]) == "--pixels") {
+        QGuiApplication application(argc, argv);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) {
+            std::fprintf(stderr, "quenvor-screengrab: no screen\n");
+            return 1;
+        }
+        const QImage image = screen->grabWindow(0).toImage();
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const QPoint at(std::atoi(argv[i]), std::atoi(argv[i + 1]));
+            const QRgb pixel = image.valid(at) ? image.pixel(at) : 0;
+            std::printf("%06x\n", static_cast<unsigned>(pixel & 0xFFFFFF));
+        }
+        return 0;
+    }
     const bool trim = argc == 3 && QByteArray(argv[2]) == "--trim";
     if (argc != 2 && !trim && argc != 6 && argc != 7) {
         std::fprintf(stderr,
