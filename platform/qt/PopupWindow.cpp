@@ -62,16 +62,19 @@ void PopupWindow::pictureDone() {
         // The shape as runs of pixels of one row that are not the colour key, in the
         // row-then-column order that a region takes them in.
         std::vector<QRect> runs;
+        runs.reserve(shape_.size());
         const QRgb key = colourKey_ & 0xFFFFFF;
-        for (int y = 0; y < image_.height(); ++y) {
+        const int width = image_.width();
+        const int height = image_.height();
+        for (int y = 0; y < height; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
             int x = 0;
-            while (x < image_.width()) {
-                while (x < image_.width() && (row[x] & 0xFFFFFF) == key) {
+            while (x < width) {
+                while (x < width && (row[x] & 0xFFFFFF) == key) {
                     ++x;
                 }
                 const int start = x;
-                while (x < image_.width() && (row[x] & 0xFFFFFF) != key) {
+                while (x < width && (row[x] & 0xFFFFFF) != key) {
                     ++x;
                 }
                 if (x > start) {

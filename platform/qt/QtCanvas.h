@@ -34,6 +34,7 @@ class QtCanvas : public Canvas {
 
   private:
     void applyPen();
+    void applyFont();
 
     QPainter painter_;
     std::function<void()> done_;
@@ -41,6 +42,7 @@ class QtCanvas : public Canvas {
     Brush brush_{{255, 255, 255}};
     Font font_{"Liberation Sans", 16, 0, 0};
     QFont qtFont_;
+    bool fontApplied_ = false;
     Rgb textColour_{0, 0, 0};
     BackgroundMode mode_ = BackgroundMode::Opaque;
     int x_ = 0;

@@ -13,6 +13,7 @@
 #include "mini/MiniMonitorState.h"
 #include "monitor/RunControl.h"
 #include "platform/qt/PopupWindow.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/WrapLines.h"
 #include "resources/MainWindowTemplate.h"
@@ -274,6 +275,35 @@ TEST_F(QtMiniMonitorTest, AnHourOfPaintsLeavesNothingBehind) {
 #else
     (void)heap;
 #endif
+}
+
+TEST(QtCanvas, ThinSolidLinesLeaveOutTheirEndPointInEveryDirection) {
+    struct Case {
+        const char* situation;
+        QPoint from, to;
+        QRect drawn;
+    };
+    const Case cases[] = {
+        {"down", {3, 2}, {3, 8}, QRect(3, 2, 1, 6)},
+        {"up", {3, 8}, {3, 2}, QRect(3, 3, 1, 6)},
+        {"right", {2, 5}, {9, 5}, QRect(2, 5, 7, 1)},
+        {"left", {9, 5}, {2, 5}, QRect(3, 5, 7, 1)},
+    };
+    for (const Case& c : cases) {
+        QImage image(12, 12, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QtCanvas canvas(image, nullptr);
+            canvas.moveTo(c.from.x(), c.from.y());
+            canvas.lineTo(c.to.x(), c.to.y());
+        }
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                EXPECT_EQ(image.pixelColor(x, y), c.drawn.contains(x, y) ? black : white)
+                    << c.situation << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(WrapLines, BreaksOnlyLinesWiderThanTheLimitAtBlanks) {
