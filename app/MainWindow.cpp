@@ -115,7 +115,7 @@ DisplayHooks windowLayerDisplayHooks() {
 
 void initMainWindow(WindowHandle window) {
     displayHooks = windowLayerDisplayHooks();
-    logFilePath = pathBesideExecutable("quenvorlog.txt");
+    setUpOwnFiles();
     Clear(window);
     monitorState.runState = Stopped;
     monitorState.runSlotSet.reset();

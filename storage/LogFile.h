@@ -4,7 +4,8 @@
 
 #include "platform/WindowHandle.h"
 
-// The log file's path, set once at start.
+// The log's full path: "quenvorlog.txt" in the user's state folder, built once at start-up
+// (setUpOwnFiles).
 extern std::string logFilePath;
 
 // Rewrites the log file (logFilePath) from the slot descriptions and the samples still in

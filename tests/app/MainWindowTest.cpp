@@ -24,7 +24,10 @@ class MainWindowTest : public EngineTest {
 
 TEST_F(MainWindowTest, SetUpInOrder) {
     initMainWindow(window);
-    EXPECT_EQ(logFilePath, "/opt/quenvor/quenvorlog.txt");
+    EXPECT_EQ(logFilePath, "/home/user/.local/state/quenvor/quenvorlog.txt");
+    EXPECT_EQ(files.cleaned,
+              (std::vector<std::string>{"/home/user/.config/quenvor/qvconfig.dat", logFilePath}))
+        << "what interrupted saves left is removed";
     EXPECT_EQ(monitorState.runState, Stopped);
     EXPECT_EQ(monitorState.history.historyPercent[0], -1);
     EXPECT_EQ(chartRect.right, 420);
@@ -113,7 +116,7 @@ TEST_F(MainWindowTest, ExitStopsSavesAndQuits) {
     mainWindowProc(window, WindowMessage{MessageKind::Command, ID_EXIT, NOTIFY_CLICKED});
     EXPECT_EQ(monitorState.runState, Stopped);
     EXPECT_EQ(monitorState.runSlotSet, nullptr);
-    EXPECT_EQ(files.files["/opt/quenvor/qvconfig.dat"].size(), 286u);
+    EXPECT_EQ(files.files["/home/user/.config/quenvor/qvconfig.dat"].size(), 286u);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(sharedStatusBlock, nullptr);
     EXPECT_EQ(windows.quitCode, 0);
@@ -148,7 +151,7 @@ TEST_F(MainWindowTest, StartUpRunsWhenAskedAndUsesTheLoadedSettings) {
         SettingsRecord stored = settings.record;
         stored.sampleTimeSec = 2.5f;
         stored.startSamplingOnRun = c.startSamplingOnRun;
-        files.files["/opt/quenvor/qvconfig.dat"] = encodeSettingsFile(stored);
+        files.files["/home/user/.config/quenvor/qvconfig.dat"] = encodeSettingsFile(stored);
         std::strcpy(monitorState.slotDescriptions[2].manufacturerText, "left over");
         windows.quitCode = 0;
         EXPECT_EQ(runQuenvor(static_cast<int>(c.argv.size()), c.argv.data()), 0);

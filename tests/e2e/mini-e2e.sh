@@ -36,10 +36,11 @@ trap cleanup EXIT
 mount --make-rprivate /
 mount --bind "$fixture" /sys/class/power_supply
 mount -t tmpfs -o mode=1777 tmpfs /dev/shm
-mkdir -p "$work/install" "$work/config/quenvor" "$work/state" "$work/runtime"
+mkdir -p "$work/install" "$work/home" "$work/config/quenvor" "$work/state" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$build/quenvor" "$work/install/"
-export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+export XDG_RUNTIME_DIR=$work/runtime
 
 . "$(dirname "$0")/../../scripts/xvfb.sh"
 start_xvfb 200 259 "$work/xvfb.log" -retro || { echo "FAIL: Xvfb did not start"; exit 1; }
@@ -59,7 +60,7 @@ le32() {
     printf "\\x$(printf %02x $((v >> 16 & 255)))\\x$(printf %02x $((v >> 24 & 255)))"
 }
 
-# The default settings with the mini monitor's position, where the program reads them.
+# The default settings with the mini monitor's position, in the user's configuration folder.
 write_settings() {
     {
         printf '\x00\x00\x20\x41'      # sampleTimeSec 10.0
@@ -72,15 +73,12 @@ write_settings() {
         le32 "$2"                      # miniY
         head -c 4 /dev/zero            # start options, padding
     } > "$work/config/quenvor/qvconfig.dat"
-    cp "$work/config/quenvor/qvconfig.dat" "$work/install/qvconfig.dat"
 }
 
-# The signed 32-bit value at OFFSET of the record in the settings file the program saved
-# last (each 0x0D before a 0x0A is the file's, not the record's).
+# The signed 32-bit value at OFFSET of the record in the saved settings file (each 0x0D
+# before a 0x0A is the file's, not the record's).
 saved_int() {
-    local file=$work/config/quenvor/qvconfig.dat
-    [ "$work/install/qvconfig.dat" -nt "$file" ] && file=$work/install/qvconfig.dat
-    od -An -v -tx1 "$file" | tr -s ' \n' '\n' | sed '/^$/d' | awk -v at="$1" -v hex=0123456789abcdef '
+    od -An -v -tx1 "$work/config/quenvor/qvconfig.dat" | tr -s ' \n' '\n' | sed '/^$/d' | awk -v at="$1" -v hex=0123456789abcdef '
         { bytes[n++] = $1 }
         END {
             m = 0

@@ -571,7 +571,7 @@ TEST_F(MiniMonitorTest, StartUpOpensItThroughTheDoubleClickPath) {
         driver.interfaces = {battery(500)};
         SettingsRecord stored = settings.record;
         stored.startMiniOnRun = c.startMiniOnRun;
-        files.files["/opt/quenvor/qvconfig.dat"] = encodeSettingsFile(stored);
+        files.files["/home/user/.config/quenvor/qvconfig.dat"] = encodeSettingsFile(stored);
         windows.quitCode = 0;
         runQuenvor(static_cast<int>(c.argv.size()), c.argv.data());
         EXPECT_EQ(windows.popups.size(), c.opens ? 1u : 0u) << c.argv.back();
