@@ -18,6 +18,7 @@
 #include "platform/linux/LinuxSystemPower.h"
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/QtDesktopNotifier.h"
+#include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtShellOpen.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     QtShellOpen shellOpen;
     QtHelpViewer helpViewer(windowSystem);
     QtDesktopNotifier desktopNotifier;
+    QtFileChooser fileChooser(windowSystem);
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
     ports.shellOpen = &shellOpen;
     ports.helpViewer = &helpViewer;
     ports.desktopNotifier = &desktopNotifier;
+    ports.fileChooser = &fileChooser;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
 

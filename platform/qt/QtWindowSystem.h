@@ -48,6 +48,11 @@ class QtWindowSystem : public WindowSystem {
     void invalidate(WindowHandle window, bool erase) override;
     std::unique_ptr<Canvas> paintControl(WindowHandle window, int controlId) override;
     int logicalDpiY() override;
+    void setCheck(WindowHandle window, int controlId, bool checked) override;
+    bool isChecked(WindowHandle window, int controlId) override;
+    void setTrackbarRange(WindowHandle window, int controlId, int minimum, int maximum) override;
+    void setTrackbarPosition(WindowHandle window, int controlId, int position) override;
+    int trackbarPosition(WindowHandle window, int controlId) override;
     WindowHandle createPopupWindow(const PopupStyle& style, WindowProcedure procedure,
                                    WindowHandle owner) override;
     void setLayeredAttributes(WindowHandle window, Rgb colourKey, std::uint8_t alpha) override;
