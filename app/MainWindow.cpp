@@ -157,6 +157,8 @@ bool mainWindowProc(WindowHandle window, const WindowMessage& message) {
             return false;
         case MessageKind::Close:
             return false;  // the default destroys the window: the same end as "Exit"
+        default:
+            break;
     }
     return false;
 }

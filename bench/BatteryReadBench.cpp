@@ -3,8 +3,6 @@
 // or mapping at all.
 
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "RawReads.h"
 #include "battery/BatterySlotSet.h"
 #include "fakes/FakeSound.h"
 #include "fakes/FakeWindowSystem.h"
@@ -26,44 +25,7 @@
 
 namespace {
 
-const std::string root = QUENVOR_BENCH_FIXTURE;
-
-void readFile(const std::string& path) {
-    char buffer[8193];
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        benchmark::DoNotOptimize(::read(fd, buffer, sizeof buffer));
-        ::close(fd);
-    }
-}
-
-void listFolder(const std::string& path) {
-    if (DIR* dir = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            benchmark::DoNotOptimize(entry);
-        }
-        ::closedir(dir);
-    }
-}
-
-// The reads of a number of passes over the class: each power status read and each
-// enumeration lists the class, classifies every supply and reads both batteries' folders.
-// A query makes two passes; a tick three, as it reads the power status before the query.
-void rawReads(int passes) {
-    for (int pass = 0; pass < passes; ++pass) {
-        listFolder(root);
-        for (const char* supply : {"AC", "BAT0", "BAT1", "hidpp_battery_1"}) {
-            readFile(root + '/' + supply + "/type");
-            readFile(root + '/' + supply + "/scope");
-        }
-        readFile(root + "/AC/online");
-        for (const char* battery : {"/BAT0", "/BAT1"}) {
-            listFolder(root + battery);
-            readFile(root + battery + "/uevent");
-            readFile(root + battery + "/alarm");
-        }
-    }
-}
+const std::string& root = benchFixture;
 
 void BM_QueryFloor(benchmark::State& state) {
     for (auto _ : state) {
@@ -140,7 +102,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void printRatios() {
         const std::pair<const char*, const char*> pairs[] = {{"BM_SlotSetQuery", "BM_QueryFloor"},
                                                              {"BM_SampleTick", "BM_TickFloor"},
-                                                             {"BM_WriteLog", "BM_LogFloor"}};
+                                                             {"BM_WriteLog", "BM_LogFloor"},
+                                                             {"BM_MiniPaint", "BM_MiniPaintFloor"}};
         for (const auto& [measured, floor] : pairs) {
             const double work = nanoseconds_[measured];
             const double reads = nanoseconds_[floor];
@@ -148,6 +111,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 std::printf("%s %.0f ns, its raw reads %.0f ns: %.2f times the floor\n", measured,
                             work, reads, work / reads);
             }
+        }
+        if (const double paint = nanoseconds_["BM_MiniPaint"]; paint > 0) {
+            std::printf("BM_MiniPaint every 500 ms: %.4f %% of one core\n", paint / 5e8 * 100);
         }
     }
 

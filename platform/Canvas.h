@@ -63,4 +63,9 @@ class Canvas {
     // Text with its cell's top-left corner at (x, y) (in the text's own direction).
     virtual void textOut(int x, int y, const std::string& text) = 0;
     virtual TextExtent textExtent(const std::string& text) = 0;
+    // The rectangle in colour alone, without an outline; right and bottom are excluded.
+    virtual void fillRect(int left, int top, int right, int bottom, Rgb colour) = 0;
+    // The 16 x 16 icon resource name with its top-left corner at (x, y), drawn over what is
+    // there (its transparent pixels leave it).
+    virtual void drawIcon(int x, int y, const char* name) = 0;
 };

@@ -18,6 +18,14 @@ enum class MessageKind {
     DoubleClick,  // the left button, on the window or a control that passes mouse input on
     Close,        // the user asks to close; unhandled, the window is destroyed
     Destroy,      // the window is going away
+    // A popup window's mouse, in client pixels x, y (negative left of or above the window
+    // while the mouse is captured).
+    LeftButtonDown,
+    MouseMove,
+    LeftButtonUp,
+    // id: a tooltip tool whose tip is about to show; the procedure points *tipText at the
+    // tip's UTF-8 text, which stays valid after it returns (left null, no tip shows).
+    TooltipText,
 };
 
 // The commands of a dialog's Enter and Escape keys.
@@ -34,6 +42,9 @@ struct WindowMessage {
     int notification = 0;
     int width = 0;
     int height = 0;
+    int x = 0;
+    int y = 0;
+    const char** tipText = nullptr;
 };
 
 // A window's procedure; returns true when it handled the message, so that the default
@@ -42,6 +53,18 @@ using WindowProcedure = bool (*)(WindowHandle window, const WindowMessage& messa
 
 struct Rect {
     int left, top, right, bottom;
+};
+
+struct Point {
+    int x, y;
+};
+
+// A borderless window placed in screen pixels, without a taskbar entry of its own.
+struct PopupStyle {
+    const char* title;
+    int x, y, width, height;  // screen pixels; the whole window is client area
+    bool topmost;             // stays above all other windows
+    bool layered;             // may be given an opacity and a see-through colour
 };
 
 // Moves window to where it belongs beside reference, from the windowRect of both.
@@ -124,6 +147,32 @@ class WindowSystem {
     virtual void setTrackbarRange(WindowHandle window, int controlId, int minimum, int maximum) = 0;
     virtual void setTrackbarPosition(WindowHandle window, int controlId, int position) = 0;
     virtual int trackbarPosition(WindowHandle window, int controlId) = 0;
+
+    // A hidden popup window owned by owner: it never outlives its owner, whose destruction
+    // destroys it first. Its procedure gets Create before this returns, then the mouse
+    // messages and the tooltip requests of its tools. noWindow when it cannot be made.
+    virtual WindowHandle createPopupWindow(const PopupStyle& style, WindowProcedure procedure,
+                                           WindowHandle owner) = 0;
+    // A layered window's opacity (0 invisible to 255 opaque) and its see-through colour:
+    // only pixels of another colour belong to the window's shape. Where the display has no
+    // compositor the opacity has no effect.
+    virtual void setLayeredAttributes(WindowHandle window, Rgb colourKey, std::uint8_t alpha) = 0;
+    // Drawing into an off-screen picture of a popup window's whole client area; destroying
+    // the canvas shows it in one step. Null for other windows.
+    virtual std::unique_ptr<Canvas> paintWindow(WindowHandle window) = 0;
+    // The background colour of a window's client area (text fields, lists): white in a
+    // light theme.
+    virtual Rgb windowColour() = 0;
+    virtual Point clientToScreen(WindowHandle window, Point client) = 0;
+    // Every mouse message goes to window, wherever the mouse is, until releaseMouse.
+    virtual void captureMouse(WindowHandle window) = 0;
+    virtual void releaseMouse() = 0;
+    // A tooltip tool over rect (client pixels, right and bottom excluded) of a popup window:
+    // when the mouse rests there, the window gets a TooltipText message with toolId.
+    virtual void addTooltipTool(WindowHandle window, int toolId, Rect rect) = 0;
+    // The tips of window's tools keep the line breaks of their texts, and lines wider than
+    // pixels are broken at blanks too.
+    virtual void setTooltipMaxWidth(WindowHandle window, int pixels) = 0;
 
     // A progress bar's range of positions (low to high) and the step it advances by.
     virtual void setProgressRange(WindowHandle window, int controlId, int low, int high) = 0;

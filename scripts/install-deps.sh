@@ -24,7 +24,7 @@ tests=(
     xvfb xauth                   # a display for the end-to-end tests and `make demo`
     libxcb1-dev                  # the screenshot tool finds the monitor's own window
     at-spi2-core python3-pyatspi dbus-x11  # the dialogs' end-to-end test reads them as a screen reader
-    openbox xdotool x11-utils    # a window manager for the end-to-end test, clicks, X geometry
+    openbox xdotool x11-utils    # a window manager for the end-to-end tests, clicks, X geometry
     libgtest-dev libgmock-dev    # unit tests
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`

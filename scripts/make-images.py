@@ -110,13 +110,37 @@ def battery_icon(size):
     return pixel
 
 
-# Digits on a grid of 5 x 7 cells, for the slot icons.
+# Pixel digits of 5 x 7, for the slot icons: "#" is ink.
 DIGITS = {
-    1: ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
-    2: [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
-    3: ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
-    4: ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    "1": ["..#..", ".##..", "#.#..", "..#..", "..#..", "..#..", "#####"],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
 }
+
+
+def small_slot_icon(digit):
+    """A 16 x 16 badge that numbers a mini monitor bar: a dark battery lying on its side,
+    the bar's number in bright yellow inside it. No pixel is pure white, the mini window's
+    see-through colour, and the corners stay transparent."""
+    glyph = DIGITS[digit]
+
+    def pixel(x, y):
+        # The body spans columns 0 to 13 and rows 1 to 14, its nub columns 14 and 15.
+        body = 0 <= x <= 13 and 1 <= y <= 14
+        nub = 14 <= x <= 15 and 5 <= y <= 10
+        corner = (x in (0, 13)) and (y in (1, 14))
+        if not (body or nub) or corner:
+            return (0, 0, 0, 0)
+        gx, gy = x - 4, y - 4  # the digit at columns 4 to 8, rows 4 to 10, doubled in width
+        if 0 <= gy < 7 and 0 <= gx < 6:
+            row = glyph[gy]
+            if (gx < 5 and row[gx] == "#") or (gx > 0 and row[gx - 1] == "#"):
+                return (255, 214, 10, 255)
+        edge = x in (0, 13) or y in (1, 14) or nub
+        return (20, 24, 28, 255) if edge else (52, 58, 64, 255)
+
+    return pixel
 
 
 def slot_icon(number):
@@ -124,7 +148,7 @@ def slot_icon(number):
     battery = battery_icon(24)
     cell = 2.2
     left, top = 19.0, 8.5
-    glyph = DIGITS[number]
+    glyph = DIGITS[str(number)]
 
     def in_digit(x, y):
         col = int((x - left) // cell)
@@ -226,3 +250,5 @@ if __name__ == "__main__":
     write_png("104.png", 5, 10, solid((255, 0, 0)))  # comparison line swatch
     write_png("105.png", 5, 10, solid((0, 0, 255)))  # projection line swatch
     write_png("106.png", 279, 225, about_picture(279, 225))  # the about box
+    for number in "1234":  # the mini monitor's bars, numbered from the top
+        write_png("SMALLSLOT%s-16.png" % number, 16, 16, small_slot_icon(number))

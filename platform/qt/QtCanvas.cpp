@@ -3,6 +3,9 @@
 #include <QFontMetrics>
 #include <QPen>
 #include <algorithm>
+#include <cstdlib>
+
+#include "platform/qt/IconImages.h"
 
 namespace {
 
@@ -19,9 +22,7 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done)
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBackground(background);
     painter_.setBackgroundMode(Qt::OpaqueMode);
-    qtFont_ = qtFont(font_);
-    painter_.setFont(qtFont_);
-    applyPen();
+    applyPen();  // the font waits for the first text: most pictures of bars have none
 }
 
 QtCanvas::~QtCanvas() {
@@ -76,9 +77,16 @@ Brush QtCanvas::selectBrush(const Brush& brush) {
 Font QtCanvas::selectFont(const Font& font) {
     const Font previous = font_;
     font_ = font;
-    qtFont_ = qtFont(font);
-    painter_.setFont(qtFont_);
+    fontApplied_ = false;
     return previous;
+}
+
+void QtCanvas::applyFont() {
+    if (!fontApplied_) {
+        qtFont_ = qtFont(font_);
+        painter_.setFont(qtFont_);
+        fontApplied_ = true;
+    }
 }
 
 void QtCanvas::setTextColour(Rgb colour) {
@@ -93,6 +101,15 @@ void QtCanvas::setBackgroundMode(BackgroundMode mode) {
 
 void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top) {
+        return;
+    }
+    if (pen_.width <= 1 && pen_.style == PenStyle::Solid) {
+        // The outline in the pen's colour and the inside in the brush's, as two fills.
+        painter_.fillRect(left, top, right - left, bottom - top, colourOf(pen_.colour));
+        if (right - left > 2 && bottom - top > 2) {
+            painter_.fillRect(left + 1, top + 1, right - left - 2, bottom - top - 2,
+                              colourOf(brush_.colour));
+        }
         return;
     }
     painter_.fillRect(left, top, right - left, bottom - top, colourOf(brush_.colour));
@@ -116,6 +133,14 @@ void QtCanvas::lineTo(int x, int y) {
     const QPoint to(x, y);
     if (pen_.width > 1) {
         painter_.drawLine(from, to);
+    } else if (pen_.style == PenStyle::Solid && (from.x() == to.x()) != (from.y() == to.y())) {
+        // A thin solid line along an axis is a one-pixel rectangle without its end point:
+        // the same pixels, without the line rasteriser.
+        const int length = std::abs(to.x() - from.x()) + std::abs(to.y() - from.y());
+        const QRect span = from.x() == to.x()
+                               ? QRect(from.x(), std::min(from.y(), to.y() + 1), 1, length)
+                               : QRect(std::min(from.x(), to.x() + 1), from.y(), length, 1);
+        painter_.fillRect(span, colourOf(pen_.colour));
     } else if (from != to) {
         // A thin pen's flat cap leaves out the end point, so joined lines meet without
         // painting their shared pixel twice.
@@ -136,6 +161,7 @@ void QtCanvas::lineTo(int x, int y) {
 }
 
 void QtCanvas::textOut(int x, int y, const std::string& text) {
+    applyFont();
     const QString string = QString::fromUtf8(text.c_str());
     const QFontMetrics metrics(qtFont_);
     painter_.save();
@@ -153,6 +179,20 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
 }
 
 TextExtent QtCanvas::textExtent(const std::string& text) {
+    applyFont();
     const QFontMetrics metrics(qtFont_);
     return {metrics.horizontalAdvance(QString::fromUtf8(text.c_str())), metrics.height()};
+}
+
+void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {
+    if (right > left && bottom > top) {
+        painter_.fillRect(left, top, right - left, bottom - top, colourOf(colour));
+    }
+}
+
+void QtCanvas::drawIcon(int x, int y, const char* name) {
+    const QImage& icon = smallIcon(name);
+    if (!icon.isNull()) {
+        painter_.drawImage(x, y, icon);
+    }
 }

@@ -26,12 +26,15 @@ class QtCanvas : public Canvas {
     void lineTo(int x, int y) override;
     void textOut(int x, int y, const std::string& text) override;
     TextExtent textExtent(const std::string& text) override;
+    void fillRect(int left, int top, int right, int bottom, Rgb colour) override;
+    void drawIcon(int x, int y, const char* name) override;
 
     // The Qt font whose cell is font.height pixels high.
     static QFont qtFont(const Font& font);
 
   private:
     void applyPen();
+    void applyFont();
 
     QPainter painter_;
     std::function<void()> done_;
@@ -39,6 +42,7 @@ class QtCanvas : public Canvas {
     Brush brush_{{255, 255, 255}};
     Font font_{"Liberation Sans", 16, 0, 0};
     QFont qtFont_;
+    bool fontApplied_ = false;
     Rgb textColour_{0, 0, 0};
     BackgroundMode mode_ = BackgroundMode::Opaque;
     int x_ = 0;

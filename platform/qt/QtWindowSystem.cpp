@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "platform/qt/ChartHost.h"
+#include "platform/qt/PopupWindow.h"
 #include "platform/qt/SegmentedProgressBar.h"
 #include "platform/qt/TemplateWindow.h"
 
@@ -75,10 +77,23 @@ WindowHandle QtWindowSystem::createWindow(const WindowTemplate& tpl, WindowProce
 
 void QtWindowSystem::destroyWindow(WindowHandle handle) {
     TemplateWindow* w = window(handle);
-    if (w == nullptr) {
+    if (w == nullptr || destroying_.count(handle) != 0) {
         return;
     }
+    destroying_.insert(handle);
+    // The windows it owns go first, so none of them outlives what it relies on.
+    std::vector<WindowHandle> owned;
+    for (const auto& [other, ownedWindow] : windows_) {
+        if (ownedWindow->parentWidget() == w) {
+            owned.push_back(other);
+        }
+    }
+    for (const WindowHandle other : owned) {
+        destroyWindow(other);
+    }
     w->send(WindowMessage{MessageKind::Destroy});
+    w->detachProcedure();
+    destroying_.erase(handle);
     windows_.erase(handle);
     w->hide();
     w->deleteLater();  // it may be inside one of its own signals
@@ -146,6 +161,9 @@ Rect QtWindowSystem::screenRect() {
 }
 
 void QtWindowSystem::showWindow(WindowHandle handle, bool visible) {
+    if (visible && destroying_.count(handle) != 0) {
+        return;  // an owned window's end shows its owner, which is going away itself
+    }
     if (TemplateWindow* w = window(handle)) {
         w->setVisible(visible);
     }
@@ -363,4 +381,67 @@ void QtWindowSystem::setTrackbarPosition(WindowHandle handle, int controlId, int
 int QtWindowSystem::trackbarPosition(WindowHandle handle, int controlId) {
     auto* slider = qobject_cast<QSlider*>(control(handle, controlId));
     return slider == nullptr ? 0 : slider->value();
+}
+
+PopupWindow* QtWindowSystem::popup(WindowHandle handle) const {
+    return dynamic_cast<PopupWindow*>(window(handle));
+}
+
+WindowHandle QtWindowSystem::createPopupWindow(const PopupStyle& style, WindowProcedure procedure,
+                                               WindowHandle owner) {
+    const WindowHandle handle = next_++;
+    auto* created = new PopupWindow(*this, handle, style, procedure, widget(owner));
+    windows_[handle] = created;
+    created->send(WindowMessage{MessageKind::Create});
+    return handle;
+}
+
+void QtWindowSystem::setLayeredAttributes(WindowHandle handle, Rgb colourKey, std::uint8_t alpha) {
+    if (PopupWindow* p = popup(handle)) {
+        p->setLayered(colourKey, alpha);
+    }
+}
+
+std::unique_ptr<Canvas> QtWindowSystem::paintWindow(WindowHandle handle) {
+    PopupWindow* p = popup(handle);
+    return p == nullptr ? nullptr : p->canvas();
+}
+
+Rgb QtWindowSystem::windowColour() {
+    const QColor colour = QApplication::palette().color(QPalette::Base);
+    return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+               static_cast<std::uint8_t>(colour.blue())};
+}
+
+Point QtWindowSystem::clientToScreen(WindowHandle handle, Point client) {
+    QWidget* w = widget(handle);
+    if (w == nullptr) {
+        return client;
+    }
+    const QPoint screen = w->mapToGlobal(QPoint(client.x, client.y));
+    return Point{screen.x(), screen.y()};
+}
+
+void QtWindowSystem::captureMouse(WindowHandle handle) {
+    if (QWidget* w = widget(handle); w != nullptr && w->isVisible()) {
+        w->grabMouse();
+    }
+}
+
+void QtWindowSystem::releaseMouse() {
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+}
+
+void QtWindowSystem::addTooltipTool(WindowHandle handle, int toolId, Rect rect) {
+    if (PopupWindow* p = popup(handle)) {
+        p->addTool(toolId, rect);
+    }
+}
+
+void QtWindowSystem::setTooltipMaxWidth(WindowHandle handle, int pixels) {
+    if (PopupWindow* p = popup(handle)) {
+        p->setTipMaxWidth(pixels);
+    }
 }

@@ -3,9 +3,11 @@
 #include <QIcon>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/WindowSystem.h"
 
+class PopupWindow;
 class QWidget;
 class TemplateWindow;
 
@@ -51,6 +53,16 @@ class QtWindowSystem : public WindowSystem {
     void setTrackbarRange(WindowHandle window, int controlId, int minimum, int maximum) override;
     void setTrackbarPosition(WindowHandle window, int controlId, int position) override;
     int trackbarPosition(WindowHandle window, int controlId) override;
+    WindowHandle createPopupWindow(const PopupStyle& style, WindowProcedure procedure,
+                                   WindowHandle owner) override;
+    void setLayeredAttributes(WindowHandle window, Rgb colourKey, std::uint8_t alpha) override;
+    std::unique_ptr<Canvas> paintWindow(WindowHandle window) override;
+    Rgb windowColour() override;
+    Point clientToScreen(WindowHandle window, Point client) override;
+    void captureMouse(WindowHandle window) override;
+    void releaseMouse() override;
+    void addTooltipTool(WindowHandle window, int toolId, Rect rect) override;
+    void setTooltipMaxWidth(WindowHandle window, int pixels) override;
     void setProgressRange(WindowHandle window, int controlId, int low, int high) override;
     void setProgressStep(WindowHandle window, int controlId, int step) override;
     void setProgressColours(WindowHandle window, int controlId, Rgb bar, Rgb background) override;
@@ -61,6 +73,7 @@ class QtWindowSystem : public WindowSystem {
     TemplateWindow* window(WindowHandle handle) const;
     QWidget* widget(WindowHandle handle) const;
     QWidget* control(WindowHandle handle, int controlId) const;
+    PopupWindow* popup(WindowHandle handle) const;
     const QIcon& productIcon() const { return icon_; }
 
   private:
@@ -69,4 +82,5 @@ class QtWindowSystem : public WindowSystem {
     QIcon icon_;
     bool inLoop_ = false;
     std::optional<int> quitCode_;
+    std::set<WindowHandle> destroying_;  // not shown again while their owned windows go
 };

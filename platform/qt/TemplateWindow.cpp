@@ -142,6 +142,17 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
         *this, [this] { requestPaint(); }, [this] { frameChanged(); });
 }
 
+TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
+                               WindowProcedure procedure, QWidget* owner, Qt::WindowFlags flags)
+    : QWidget(owner, flags),
+      system_(system),
+      handle_(handle),
+      procedure_(procedure),
+      dialog_(false) {
+    watch_ = new NativeWindowWatch(
+        *this, [this] { requestPaint(); }, [this] { frameChanged(); });
+}
+
 void TemplateWindow::addControl(const ControlTemplate& c) {
     const QRect geometry(unitsToX(c.x), unitsToY(c.y), unitsToX(c.width), unitsToY(c.height));
     const int id = c.id;

@@ -26,6 +26,8 @@ class TemplateWindow : public QWidget {
 
     WindowHandle handle() const { return handle_; }
     bool send(const WindowMessage& message);
+    // The window is gone for the system: its procedure gets no more messages.
+    void detachProcedure() { procedure_ = nullptr; }
 
     QWidget* control(int id) const;
     ChartHost* chartHost(int id) const;
@@ -56,6 +58,11 @@ class TemplateWindow : public QWidget {
     int unitsToY(int units) const { return (units * baseY_ + 4) / 8; }
 
   protected:
+    // A window without a template and without controls, of the given kind; its size and
+    // place are the subclass's.
+    TemplateWindow(QtWindowSystem& system, WindowHandle handle, WindowProcedure procedure,
+                   QWidget* owner, Qt::WindowFlags flags);
+
     void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -35,6 +36,24 @@ class FakeWindowSystem : public WindowSystem {
     int quitCode = -1;
     std::vector<std::string> calls;
 
+    // Popup windows: how each was made and by whom it is owned, its tools and what each of
+    // its paints drew. createPopupWindow fails while popupFails is set.
+    struct Popup {
+        PopupStyle style{};
+        WindowHandle owner = noWindow;
+        bool layeredSet = false;
+        Rgb colourKey{0, 0, 0};
+        std::uint8_t alpha = 0;
+        int tipMaxWidth = 0;
+        std::vector<std::pair<int, Rect>> tools;                // id, rectangle, in the order added
+        std::deque<std::vector<RecordingCanvas::Call>> paints;  // stable while drawn into
+    };
+    std::map<WindowHandle, Popup> popups;
+    bool popupFails = false;
+    std::map<WindowHandle, bool> visible;  // by showWindow
+    WindowHandle captured = noWindow;
+    Rgb windowBackground{255, 255, 255};
+
     WindowHandle createWindow(const WindowTemplate& tpl, WindowProcedure procedure,
                               WindowHandle) override {
         const WindowHandle handle = 0x1000 + static_cast<WindowHandle>(procedures.size());
@@ -43,6 +62,14 @@ class FakeWindowSystem : public WindowSystem {
         return handle;
     }
     void destroyWindow(WindowHandle window) override {
+        // Owned windows go first, as the real window system does it.
+        for (auto it = popups.begin(); it != popups.end();) {
+            const WindowHandle popup = it->first;
+            ++it;
+            if (popups[popup].owner == window && procedures.count(popup) != 0) {
+                destroyWindow(popup);
+            }
+        }
         calls.push_back("destroy");
         const auto found = procedures.find(window);
         if (found != procedures.end()) {
@@ -96,11 +123,17 @@ class FakeWindowSystem : public WindowSystem {
         }
     }
     Rect screenRect() override { return screen; }
-    void showWindow(WindowHandle, bool visible) override {
-        calls.push_back(visible ? "show" : "hide");
+    void showWindow(WindowHandle window, bool show) override {
+        visible[window] = show;
+        calls.push_back(show ? "show" : "hide");
     }
     void setTitle(WindowHandle window, const char* title) override { titles[window] = title; }
-    Rect clientRect(WindowHandle) override { return Rect{0, 0, 609, 444}; }
+    Rect clientRect(WindowHandle window) override {
+        const auto found = popups.find(window);
+        return found == popups.end()
+                   ? Rect{0, 0, 609, 444}
+                   : Rect{0, 0, found->second.style.width, found->second.style.height};
+    }
     void setMinimumSize(WindowHandle, int width, int height) override {
         calls.push_back("minimum " + std::to_string(width) + "x" + std::to_string(height));
     }
@@ -212,5 +245,60 @@ class FakeWindowSystem : public WindowSystem {
     int trackbarPosition(WindowHandle window, int controlId) override {
         const auto found = trackbarPositions.find({window, controlId});
         return found == trackbarPositions.end() ? 0 : found->second;
+    }
+
+    WindowHandle createPopupWindow(const PopupStyle& style, WindowProcedure procedure,
+                                   WindowHandle owner) override {
+        calls.push_back(std::string("create popup ") + style.title);
+        if (popupFails) {
+            return noWindow;
+        }
+        const WindowHandle handle = 0x3000 + static_cast<WindowHandle>(popups.size());
+        Popup& popup = popups[handle];
+        popup.style = style;
+        popup.owner = owner;
+        procedures[handle] = procedure;
+        windowRects[handle] = Rect{style.x, style.y, style.x + style.width, style.y + style.height};
+        procedure(handle, WindowMessage{MessageKind::Create});
+        return handle;
+    }
+    void setLayeredAttributes(WindowHandle window, Rgb colourKey, std::uint8_t alpha) override {
+        Popup& popup = popups[window];
+        popup.layeredSet = true;
+        popup.colourKey = colourKey;
+        popup.alpha = alpha;
+    }
+    std::unique_ptr<Canvas> paintWindow(WindowHandle window) override {
+        const auto found = popups.find(window);
+        if (found == popups.end()) {
+            return nullptr;
+        }
+        found->second.paints.emplace_back();
+        return std::make_unique<RecordingCanvas>(found->second.paints.back());
+    }
+    Rgb windowColour() override { return windowBackground; }
+    Point clientToScreen(WindowHandle window, Point client) override {
+        const Rect r = windowRects[window];
+        return Point{r.left + client.x, r.top + client.y};
+    }
+    void captureMouse(WindowHandle window) override {
+        captured = window;
+        calls.push_back("capture");
+    }
+    void releaseMouse() override {
+        captured = noWindow;
+        calls.push_back("release");
+    }
+    void addTooltipTool(WindowHandle window, int toolId, Rect rect) override {
+        popups[window].tools.emplace_back(toolId, rect);
+    }
+    void setTooltipMaxWidth(WindowHandle window, int pixels) override {
+        popups[window].tipMaxWidth = pixels;
+    }
+
+    // The message that a window's procedure gets; false when the window is gone.
+    bool send(WindowHandle window, const WindowMessage& message) {
+        const auto found = procedures.find(window);
+        return found != procedures.end() && (found->second(window, message), true);
     }
 };

@@ -10,7 +10,7 @@
 class RecordingCanvas : public Canvas {
   public:
     struct Call {
-        std::string op;  // "rectangle", "line", "text"
+        std::string op;  // "rectangle", "line", "text", "fill" (brush: its colour), "icon"
         int x0, y0, x1, y1;
         std::string text;
         Pen pen;
@@ -43,6 +43,12 @@ class RecordingCanvas : public Canvas {
     }
     TextExtent textExtent(const std::string& text) override {
         return {static_cast<int>(text.size()) * 7, 16};
+    }
+    void fillRect(int left, int top, int right, int bottom, Rgb colour) override {
+        calls_.push_back({"fill", left, top, right, bottom, {}, pen_, Brush{colour}, font_, mode_});
+    }
+    void drawIcon(int x, int y, const char* name) override {
+        record("icon", x, y, x + 16, y + 16, name);
     }
 
   private:

@@ -2,6 +2,8 @@
 // screen of $DISPLAY; only the window of process PID with its frame (--pid), what is not
 // the black root window (--trim), or a part of the screen enlarged, for looking at the
 // windows under Xvfb and on a desktop.
+// quenvor-screengrab --pixels X Y [X Y ...]: prints the colour of each screen pixel as
+// rrggbb, one a line, for tests that read the screen.
 
 #include <xcb/xcb.h>
 
@@ -95,6 +97,22 @@ xcb_window_t windowOfProcess(std::uint32_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && argc % 2 == 0 && QByteArray(argv[1]) == "--pixels") {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QGuiApplication application(argc, argv);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) {
+            std::fprintf(stderr, "quenvor-screengrab: no screen\n");
+            return 1;
+        }
+        const QImage image = screen->grabWindow(0).toImage();
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const QPoint at(std::atoi(argv[i]), std::atoi(argv[i + 1]));
+            const QRgb pixel = image.valid(at) ? image.pixel(at) : 0;
+            std::printf("%06x\n", static_cast<unsigned>(pixel & 0xFFFFFF));
+        }
+        return 0;
+    }
     const bool trim = argc == 3 && QByteArray(argv[2]) == "--trim";
     const bool byProcess = argc == 4 && QByteArray(argv[2]) == "--pid";
     if (argc != 2 && !trim && !byProcess && argc != 6 && argc != 7) {

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+#include <cstring>
+
+#include "app/MainWindow.h"
+#include "mini/MiniMonitor.h"
+#include "mini/MiniMonitorState.h"
+#include "monitor/RunControl.h"
+#include "platform/qt/PopupWindow.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/WrapLines.h"
+#include "resources/MainWindowTemplate.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using Interface = FakeBatteryDriver::Interface;
+
+const QColor white(255, 255, 255);
+const QColor black(0, 0, 0);
+const QColor red(255, 0, 0);
+const QColor green(0, 255, 0);
+
+// A battery at capacity / 1000 of a full charge.
+Interface battery(std::uint32_t capacity) {
+    Interface interface;
+    interface.setValue(BatteryInformationLevel::BatteryEstimatedTime, 3725);
+    BatteryInformation info{};
+    info.FullChargedCapacity = 1000;
+    interface.setInformation(info);
+    interface.status = BatteryStatus{BATTERY_DISCHARGING, capacity, 11558, -15453};
+    return interface;
+}
+
+// The real window port on the offscreen platform, the rest of the system on fakes: the
+// main window from its template, a run on the fake batteries, the mini monitor opened by
+// a double click on the main window.
+class QtMiniMonitorTest : public EngineTest {
+  protected:
+    QtMiniMonitorTest() { displayUnderTest = windowLayerDisplayHooks(); }
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        ports.windowSystem = &qtWindows;
+        miniWindow = noWindow;
+        std::memset(barFlashing, 0, sizeof barFlashing);
+        std::memset(barFlashPhase, 0, sizeof barFlashPhase);
+        dragActive = 0;
+    }
+
+    void TearDown() override {
+        if (mainWindow != noWindow) {
+            qtWindows.destroyWindow(mainWindow);
+            mainWindow = noWindow;
+        }
+        QToolTip::hideText();
+        QApplication::processEvents();
+        EngineTest::TearDown();
+    }
+
+    PopupWindow* open(std::vector<Interface> interfaces) {
+        driver.interfaces = std::move(interfaces);
+        mainWindow = qtWindows.createWindow(mainWindowTemplate, mainWindowProc, noWindow);
+        initMainWindow(mainWindow);
+        qtWindows.showWindow(mainWindow, true);
+        beginRun(100, 0);
+        QTest::mouseDClick(qtWindows.widget(mainWindow), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(30, 300));
+        QApplication::processEvents();  // shown and painted
+        return qtWindows.popup(miniWindow);
+    }
+
+    // The picture after one more paint, as the window shows it.
+    QImage paintOnce(PopupWindow* mini) {
+        repaintMiniMonitor(miniWindow);
+        QApplication::processEvents();
+        return mini->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    QtWindowSystem qtWindows;
+};
+
+TEST_F(QtMiniMonitorTest, BarsTicksAndColoursInTheShownPicture) {
+    PopupWindow* mini = open({battery(579), battery(1000)});
+    ASSERT_NE(mini, nullptr);
+    powerStatus.ACLineStatus = AC_LINE_OFFLINE;
+    EXPECT_EQ(mini->size(), QSize(119, 36));
+    EXPECT_TRUE(mini->isVisible());
+    EXPECT_FALSE(qtWindows.widget(mainWindow)->isVisible());
+    EXPECT_TRUE(mini->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(mini->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ((mini->windowFlags() & Qt::WindowType_Mask), Qt::Tool);
+
+    const QImage image = paintOnce(mini);
+    ASSERT_EQ(image.size(), QSize(119, 36));
+    EXPECT_EQ(image, mini->image().convertToFormat(QImage::Format_RGB32))
+        << "the window shows the off-screen picture as it is";
+    struct Bar {
+        int y;       // row origin
+        int pixels;  // fill width
+    };
+    for (const Bar bar : {Bar{5, 57}, Bar{23, 100}}) {
+        SCOPED_TRACE(bar.y);
+        for (int x = 17; x < 17 + bar.pixels; ++x) {
+            const bool tick = x >= 28 && x <= 108 && (x - 28) % 10 == 0;
+            EXPECT_EQ(image.pixelColor(x, bar.y + 4), tick ? black : red) << x;
+        }
+        EXPECT_EQ(image.pixelColor(17 + bar.pixels, bar.y + 4), black) << "the frame's inside";
+        for (int y = bar.y; y <= bar.y + 10; ++y) {
+            EXPECT_EQ(image.pixelColor(28, y), black) << "tick from y to y + 10: " << y;
+            EXPECT_EQ(image.pixelColor(108, y), black) << y;
+        }
+        EXPECT_EQ(image.pixelColor(20, bar.y + 9), red) << "the fill's last row";
+        EXPECT_EQ(image.pixelColor(20, bar.y + 10), black) << "the frame's bottom";
+        EXPECT_EQ(image.pixelColor(20, bar.y - 1), black) << "the frame's top";
+        EXPECT_EQ(image.pixelColor(20, bar.y - 2), white);
+        EXPECT_EQ(image.pixelColor(16, bar.y + 4), black) << "the frame's left edge";
+        EXPECT_EQ(image.pixelColor(117, bar.y + 4), black) << "its right edge";
+        EXPECT_EQ(image.pixelColor(118, bar.y + 4), white) << "past it";
+        EXPECT_NE(image.pixelColor(7, bar.y + 4), white) << "the icon";
+    }
+    EXPECT_EQ(image.pixelColor(60, 0), white);
+    EXPECT_EQ(image.pixelColor(60, 35), white);
+
+    // White is see-through: the window's shape is the rest.
+    const QRegion shape = mini->mask();
+    EXPECT_TRUE(shape.contains(QPoint(20, 9)));
+    EXPECT_TRUE(shape.contains(QPoint(7, 9)));
+    EXPECT_FALSE(shape.contains(QPoint(60, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(118, 9)));
+    EXPECT_NEAR(mini->windowOpacity(), 190 / 255.0, 0.01);
+}
+
+TEST_F(QtMiniMonitorTest, GreenOnACAndABlinkOverTwoPaints) {
+    settings.record.flashThresholdPercent = 10;
+    PopupWindow* mini = open({battery(95), battery(500)});
+    ASSERT_NE(mini, nullptr);
+    powerStatus.ACLineStatus = AC_LINE_ONLINE;  // as the next tick would read it
+    const QImage first = paintOnce(mini);
+    const QImage second = paintOnce(mini);
+    EXPECT_NE(first.pixelColor(20, 9), second.pixelColor(20, 9)) << "the low bar blinks";
+    for (const QImage& image : {first, second}) {
+        const QColor low = image.pixelColor(20, 9);
+        EXPECT_TRUE(low == green || low == black);
+        EXPECT_EQ(image.pixelColor(20, 27), green) << "the other bar stays";
+        EXPECT_EQ(image.pixelColor(26, 9), black) << "9.5 % fills 9 pixels";
+    }
+}
+
+TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
+    PopupWindow* mini = open({battery(500), battery(750)});
+    ASSERT_NE(mini, nullptr);
+    powerStatus.ACLineStatus = AC_LINE_OFFLINE;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(mini);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), "Quenvor");
+
+    driver.interfaces[1].status->Voltage = 12346;  // read by the next paint's query
+    paintOnce(mini);
+    const QPoint inSecondBar(60, 28);
+    QHelpEvent help(QEvent::ToolTip, inSecondBar, mini->mapToGlobal(inSecondBar));
+    QApplication::sendEvent(mini, &help);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible()) {
+                tip = widget;
+            }
+        }
+        return tip != nullptr;
+    }));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(tip);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::ToolTip);
+    const QString text = read->text(QAccessible::Name);
+    QString unbroken = text;
+    unbroken.replace('\n', ' ');
+    EXPECT_EQ(unbroken.simplified(),
+              "%75 - 01:02:05 remaining 12.35 Volts - 15453 mW discharge rate Double click to "
+              "return to main window")
+        << "the second bar's slot, as queried at the last paint";
+    EXPECT_TRUE(text.startsWith("%75 - 01:02:05 remaining \n"));
+    const QFontMetrics metrics(QToolTip::font());
+    for (const QString& line : text.split('\n')) {
+        EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), 200) << line.toStdString();
+    }
+
+    QHelpEvent outside(QEvent::ToolTip, QPoint(60, 0), mini->mapToGlobal(QPoint(60, 0)));
+    QApplication::sendEvent(mini, &outside);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        << "row 0 belongs to no tool";
+}
+
+TEST_F(QtMiniMonitorTest, DragWithTheMouseThenDoubleClickBack) {
+    settings.record.miniX = 300;
+    settings.record.miniY = 200;
+    PopupWindow* mini = open({battery(500)});
+    ASSERT_NE(mini, nullptr);
+    EXPECT_EQ(mini->pos(), QPoint(300, 200));
+    QTest::mousePress(mini, Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
+    QTest::mouseMove(mini, QPoint(60, 18));
+    EXPECT_EQ(mini->pos(), QPoint(320, 210));
+    QTest::mouseMove(mini, QPoint(-60, -100));  // left of and above the window: it follows
+    QTest::mouseRelease(mini, Qt::LeftButton, Qt::NoModifier, QPoint(-60, -100));
+    EXPECT_EQ(mini->pos(), QPoint(220, 102));
+    EXPECT_EQ(dragActive, 0);
+    EXPECT_EQ(settings.record.miniX, 300) << "dragging stores nothing";
+
+    QTest::mouseDClick(mini, Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
+    QApplication::processEvents();
+    EXPECT_EQ(miniWindow, noWindow);
+    EXPECT_EQ(settings.record.miniX, 220);
+    EXPECT_EQ(settings.record.miniY, 102);
+    EXPECT_TRUE(qtWindows.widget(mainWindow)->isVisible()) << "the main window is back";
+    EXPECT_EQ(dragActive, 0) << "the double click started no drag";
+}
+
+TEST_F(QtMiniMonitorTest, ClosingTheMainWindowTakesTheMiniWindowFirstWithoutShowingIt) {
+    PopupWindow* mini = open({battery(500)});
+    ASSERT_NE(mini, nullptr);
+    QWidget* main = qtWindows.widget(mainWindow);
+    int shows = 0;
+    struct ShowCounter : QObject {
+        int* shows;
+        explicit ShowCounter(int* counter) : shows(counter) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            *shows += event->type() == QEvent::Show ? 1 : 0;
+            return false;
+        }
+    } counter(&shows);
+    main->installEventFilter(&counter);
+    qtWindows.destroyWindow(mainWindow);
+    mainWindow = noWindow;
+    EXPECT_EQ(miniWindow, noWindow) << "the mini window's own end ran";
+    EXPECT_EQ(monitorState.runSlotSet, nullptr);
+    EXPECT_EQ(shows, 0) << "the main window is not shown again on its way out";
+    main->removeEventFilter(&counter);
+}
+
+TEST_F(QtMiniMonitorTest, AnHourOfPaintsLeavesNothingBehind) {
+    PopupWindow* mini = open({battery(500), battery(400), battery(300), battery(200)});
+    ASSERT_NE(mini, nullptr);
+    const auto step = [&](int i) {
+        // A bar that changes length every paint, so the shape is set again each time.
+        driver.interfaces[0].status->Capacity = 100 + i % 900;
+        repaintMiniMonitor(miniWindow);
+        driver.calls.clear();  // the fake's own record of requests
+        if (i % 50 == 0) {
+            QApplication::processEvents();
+        }
+    };
+    for (int i = 0; i < 200; ++i) {
+        step(i);
+    }
+    QApplication::processEvents();
+    const int children = static_cast<int>(mini->findChildren<QObject*>().size());
+    const int windows = static_cast<int>(QApplication::topLevelWidgets().size());
+    const std::size_t heap = mallinfo2().uordblks;
+    for (int i = 0; i < 7200; ++i) {  // 500 ms each
+        step(i);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(mini->findChildren<QObject*>().size(), children);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator keeps its own books; a leak shows in its run at exit.
+    EXPECT_LT(mallinfo2().uordblks, heap + 64 * 1024) << "bytes in use grew";
+#else
+    (void)heap;
+#endif
+}
+
+TEST(QtCanvas, ThinSolidLinesLeaveOutTheirEndPointInEveryDirection) {
+    struct Case {
+        const char* situation;
+        QPoint from, to;
+        QRect drawn;
+    };
+    const Case cases[] = {
+        {"down", {3, 2}, {3, 8}, QRect(3, 2, 1, 6)},
+        {"up", {3, 8}, {3, 2}, QRect(3, 3, 1, 6)},
+        {"right", {2, 5}, {9, 5}, QRect(2, 5, 7, 1)},
+        {"left", {9, 5}, {2, 5}, QRect(3, 5, 7, 1)},
+    };
+    for (const Case& c : cases) {
+        QImage image(12, 12, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QtCanvas canvas(image, nullptr);
+            canvas.moveTo(c.from.x(), c.from.y());
+            canvas.lineTo(c.to.x(), c.to.y());
+        }
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                EXPECT_EQ(image.pixelColor(x, y), c.drawn.contains(x, y) ? black : white)
+                    << c.situation << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(WrapLines, BreaksOnlyLinesWiderThanTheLimitAtBlanks) {
+    QFont font("Liberation Sans");
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QString text =
+        "%57 - charging \n11.56 Volts - 15453 mW charge rate \nDouble click to "
+        "return to main window";
+    EXPECT_EQ(wrapLines(text, metrics, 0), text) << "no limit";
+    EXPECT_EQ(wrapLines(text, metrics, 2000), text) << "every line fits";
+    const QString narrow = wrapLines(text, metrics, 120);
+    QString joined = narrow;
+    EXPECT_EQ(joined.replace('\n', ""), QString(text).replace('\n', ""))
+        << "only line breaks are added, every character stays";
+    EXPECT_TRUE(narrow.startsWith("%57 - charging \n")) << "a short line is kept whole";
+    for (const QString& line : narrow.split('\n')) {
+        EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), 120) << line.toStdString();
+    }
+    EXPECT_GT(narrow.count('\n'), 2);
+    EXPECT_EQ(wrapLines("Supercalifragilistic word", metrics, 20), "Supercalifragilistic \nword")
+        << "a word wider than the limit stands alone";
+}
+
+}  // namespace
