@@ -14,54 +14,50 @@
 // Opening a device reads its folder once (the uevent plus the attribute files the uevent
 // leaves out); every request on that device answers from that one reading.
 //
-// | record field            | attribute(s)                          | conversion | unknown /
-// failure                  |
-// |-------------------------|---------------------------------------|---------------------------------|------------------------------------|
-// | open                    | the supply's folder                   | - | fails: folder vanished,
-// unreadable | | tag                     | present (missing = present)           | hash of maker,
-// model, serial    | fails: present is 0 (empty bay)    | | ManufactureName         | manufacturer
-// | cleaned UTF-8 to UTF-16         | fails: missing or empty            | | DeviceName |
-// model_name                            | cleaned                         | fails: missing or empty
-// | | SerialNumber            | serial_number                         | cleaned (trimmed) | fails:
-// missing or empty            | | UniqueID                | manufacturer + model_name + serial    |
-// concatenated, cleaned           | all empty: name + device link      | | EstimatedTime (s) |
-// time_to_empty_now/_avg, discharging   | as is                           | BATTERY_UNKNOWN_TIME |
-// |                         | else remaining / |rate|, discharging  | 3600 x mWh / mW, rate > 10 mW
-// | BATTERY_UNKNOWN_TIME               | | Capabilities            | type, relative units |
-// 0x80000000 system battery,      | -                                  | | | | 0x40000000 percent
-// only,        |                                    | |                         | | 0x20000000 UPS
-// |                                    | | Technology              | - | 1: every kernel battery is
-// | -                                  | |                         | | rechargeable | | | Chemistry
-// | technology                            | Li-ion/Li-poly/LiFe/LiMn "LION",| four zero bytes | |
-// |                                       | NiMH "NiMH", NiCd "NiCd"        | | | DesignedCapacity
-// (mWh)  | energy_full_design                    | µWh / 1000                      | 0 | | |
-// charge_full_design x design voltage   | µAh x µV / 1e9                  | 0 | | | percent only |
-// 100                             |                                    | | FullChargedCapacity |
-// energy_full / charge_full x V         | as above; below 0.01 Wh: design;| 0 | | | | raised to
-// remaining if lower    |                                    | | DefaultAlert1 (mWh)     | alarm
-// (ACPI warning level)            | as the capacities               | 0 | | DefaultAlert2, Critical
-// | not exported by Linux                 | -                               | 0 | | CycleCount |
-// cycle_count                           | as is                           | 0 | | ManufactureDate
-// | manufacture_year/_month/_day          | as is                           | fails: any missing or
-// out of range | | Temperature (0.1 K)     | temp (0.1 °C)                         | (temp x 10 +
-// 27315 + 5) / 10    | fails: missing                     | | PowerState              | AC line of
-// the class                  | 1 when online                   | - | |                         |
-// status                                | 2 Discharging, 4 Charging; an   | | | | | Unknown pack
-// discharges only    |                                    | |                         | | with a
-// negative rate or on      |                                    | |                         | |
-// battery power with rate > 10 mW |                                    | | | capacity_level,
-// percent               | 8: Critical, or discharging at  |                                    | |
-// |                                       | 5 % or less                     | | | Capacity (mWh) |
-// energy_now (energy_avg below 0.01 Wh) | µWh / 1000                      |
-// BATTERY_UNKNOWN_CAPACITY           | |                         | charge_now x design voltage |
-// µAh x µV / 1e9                  |                                    | | | capacity, when the
-// above is missing   | full x capacity / 100           |                                    | | |
-// percent only: capacity                | percent                         | | | Voltage (mV) |
-// voltage_now, else voltage_avg         | µV / 1000                       | BATTERY_UNKNOWN_VOLTAGE
-// | | Rate (mW, signed)       | |power_now| or |current_now| x V      | µW / 1000, µA x µV / 1e9;
-// sign  | BATTERY_UNKNOWN_RATE: missing, or  | |                         | | from status; 0 when
-// Full, Not   | above 300 W                        | |                         | | charging or idle
-// |                                    |
+// clang-format off
+// | record field            | attribute(s)                          | conversion                         | unknown / failure                    |
+// |-------------------------|---------------------------------------|------------------------------------|--------------------------------------|
+// | open                    | the supply's folder                   | -                                  | fails: folder vanished or unreadable |
+// | tag                     | present (missing = present)           | hash of maker, model, serial       | fails: present is 0 (empty bay)      |
+// | ManufactureName         | manufacturer                          | cleaned, UTF-8 to UTF-16           | fails: missing or empty              |
+// | DeviceName              | model_name                            | cleaned                            | fails: missing or empty              |
+// | SerialNumber            | serial_number                         | cleaned (trimmed)                  | fails: missing or empty              |
+// | UniqueID                | manufacturer + model_name + serial    | concatenated, cleaned              | all empty: name + device link        |
+// | EstimatedTime (s)       | time_to_empty_now/_avg, discharging   | as is                              | BATTERY_UNKNOWN_TIME                 |
+// |                         | else remaining / |rate|, discharging  | 3600 x mWh / mW, rate above 10 mW  | BATTERY_UNKNOWN_TIME                 |
+// | Capabilities            | type, relative units                  | 0x80000000 system battery,         | -                                    |
+// |                         |                                       | 0x40000000 percent only,           |                                      |
+// |                         |                                       | 0x20000000 UPS                     |                                      |
+// | Technology              | -                                     | 1: every kernel battery is         | -                                    |
+// |                         |                                       | rechargeable                       |                                      |
+// | Chemistry               | technology                            | Li-ion/Li-poly/LiFe/LiMn "LION",   | four zero bytes                      |
+// |                         |                                       | NiMH "NiMH", NiCd "NiCd"           |                                      |
+// | DesignedCapacity (mWh)  | energy_full_design                    | µWh / 1000                         | 0                                    |
+// |                         | charge_full_design x design voltage   | µAh x µV / 1e9                     | 0                                    |
+// |                         | percent only                          | 100                                |                                      |
+// | FullChargedCapacity     | energy_full / charge_full x V         | as above; below 0.01 Wh: design;   | 0                                    |
+// |                         |                                       | raised to remaining if lower       |                                      |
+// | DefaultAlert1 (mWh)     | alarm (ACPI warning level)            | as the capacities                  | 0                                    |
+// | DefaultAlert2, Critical | not exported by Linux                 | -                                  | 0                                    |
+// | CycleCount              | cycle_count                           | as is                              | 0                                    |
+// | ManufactureDate         | manufacture_year/_month/_day          | as is                              | fails: any missing or out of range   |
+// | Temperature (0.1 K)     | temp (0.1 °C)                         | (temp x 10 + 27315 + 5) / 10       | fails: missing                       |
+// | PowerState              | AC line of the class                  | 1 when online                      | -                                    |
+// |                         | status                                | 2 Discharging, 4 Charging; an      |                                      |
+// |                         |                                       | Unknown pack discharges only with  |                                      |
+// |                         |                                       | a negative rate, or on battery     |                                      |
+// |                         |                                       | power with a rate above 10 mW      |                                      |
+// |                         | capacity_level, percent               | 8: Critical, or discharging at     |                                      |
+// |                         |                                       | 5 % or less                        |                                      |
+// | Capacity (mWh)          | energy_now (energy_avg below 0.01 Wh) | µWh / 1000                         | BATTERY_UNKNOWN_CAPACITY             |
+// |                         | charge_now x design voltage           | µAh x µV / 1e9                     |                                      |
+// |                         | capacity, when the above is missing   | full x capacity / 100              |                                      |
+// |                         | percent only: capacity                | percent                            |                                      |
+// | Voltage (mV)            | voltage_now, else voltage_avg         | µV / 1000                          | BATTERY_UNKNOWN_VOLTAGE              |
+// | Rate (mW, signed)       | power_now, or current_now x V         | magnitude µW / 1000 or             | BATTERY_UNKNOWN_RATE: attribute      |
+// |                         |                                       | µA x µV / 1e9, sign from status;   | missing (whatever the status), or    |
+// |                         |                                       | 0 when Full, Not charging or idle  | above 300 W                          |
+// clang-format on
 //
 // Energy or charge: energy when energy_full is at least 0.01 Wh, else charge. The design
 // voltage for charge is the first of voltage_max_design, voltage_min_design, voltage_now

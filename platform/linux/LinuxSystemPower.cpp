@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double minimumRateMw = 10.0;
-
 std::uint32_t lifeSeconds(double mwh, double mw) {
     return toRecord(3600.0 * mwh / mw).value_or(BATTERY_LIFE_UNKNOWN);
 }
@@ -84,9 +82,15 @@ bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
         std::uint8_t flag = charging ? BATTERY_FLAG_CHARGING : 0;
         if (status.BatteryLifePercent != BATTERY_PERCENTAGE_UNKNOWN) {
             const int p = status.BatteryLifePercent;
-            flag |= p > 66 ? BATTERY_FLAG_HIGH : 0;
-            flag |= p < 33 ? BATTERY_FLAG_LOW : 0;
-            flag |= p < 5 ? BATTERY_FLAG_CRITICAL : 0;
+            // Critical alone below 5 %: the status panel reads the flag as a whole value, and
+            // low | critical would read as neither.
+            if (p > 66) {
+                flag |= BATTERY_FLAG_HIGH;
+            } else if (p < 5) {
+                flag |= BATTERY_FLAG_CRITICAL;
+            } else if (p < 33) {
+                flag |= BATTERY_FLAG_LOW;
+            }
         }
         status.BatteryFlag = flag;
     }

@@ -29,6 +29,8 @@ bool readValue(const std::string& folder, const char* attribute, std::string& va
     return true;
 }
 
+// QUIRK: kernels before the USB type attribute name each USB charger kind as its own type
+// (USB_DCP, USB_CDP, USB_ACA, USB_C, USB_PD, USB_PD_DRP).
 bool isLinePowerType(std::string_view type) {
     return type == "Mains" || type == "Wireless" || type.starts_with("USB");
 }
@@ -46,6 +48,8 @@ SupplyEntry classify(const std::string& root, const std::string& name) {
         hasOnline = readValue(folder, "online", online);
         type = hasOnline ? "Mains" : "Battery";
     }
+    // QUIRK: some drivers print scope "Unknown" for a laptop's own pack (Alexays/Waybar#1862):
+    // only "Device" marks a peripheral. Wacom's charger is type Mains with scope Device.
     const bool peripheral = readValue(folder, "scope", scope) && scope == "Device";
     if (type == "UPS") {
         entry.role = SupplyRole::Ups;

@@ -38,10 +38,15 @@ int decodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
     return length;
 }
 
+// QUIRK: firmware strings carry garbage: binary bytes after a ThinkPad's model name
+// (LNV-45N1 in the node_exporter fixtures), control characters, and U+FFFD where a driver
+// already replaced bytes it could not decode. None of them is text.
 bool keep(char32_t c) {
     return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != 0xFFFD;
 }
 
+// QUIRK: makers pad names and serials with blanks ("PA3534U " on a Toshiba pack, "  973"
+// on a Lenovo one).
 bool blank(char32_t c) {
     return c == ' ' || c == 0xA0;
 }
