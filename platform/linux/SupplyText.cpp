@@ -88,5 +88,9 @@ int cleanSupplyText(std::string_view raw, std::span<char16_t, batteryTextUnits> 
             out[units++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         }
     }
+    // The cut can fall just after a blank: trim again behind it.
+    while (units > 0 && blank(out[units - 1])) {
+        out[--units] = u'\0';
+    }
     return units;
 }
