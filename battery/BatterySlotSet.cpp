@@ -61,6 +61,9 @@ void BatterySlotSet::reset() {
 
 void BatterySlotSet::query() {
     reset();
+    // Every slot's percent comes from this query alone, as in a new set: a value kept from
+    // an earlier query would sit beside another battery's capacity after a hot-unplug.
+    zero(percent);
     ports.systemPower->readStatus(powerStatusCopy);  // the result is deliberately ignored
     if (!deviceInfoSet) {
         return;
