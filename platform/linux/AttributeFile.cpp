@@ -1,6 +1,7 @@
 #include "platform/linux/AttributeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,11 +9,20 @@
 
 bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
     out.clear();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Sysfs attributes are regular files. Without O_NONBLOCK a FIFO in their place would
+    // block the open until a writer came; anything but a regular file counts as absent.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    // One byte more than allowed tells a file that is too long from one that fits.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // One byte more than allowed tells a file that is too long from one that fits. A read
+    // that returns less than it was offered has reached the end of a regular file: sysfs
+    // gives the whole value at once, so one read call is the rule.
     out.resize(maxBytes + 1);
     std::size_t used = 0;
     bool ok = true;
@@ -25,10 +35,11 @@ bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
             ok = false;
             break;
         }
-        if (got == 0) {
+        const std::size_t offered = out.size() - used;
+        used += static_cast<std::size_t>(got);
+        if (static_cast<std::size_t>(got) < offered) {
             break;
         }
-        used += static_cast<std::size_t>(got);
     }
     ::close(fd);
     if (!ok || used > maxBytes) {
