@@ -18,6 +18,7 @@
 #include "platform/linux/LinuxOsVersion.h"
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
+#include "platform/linux/PowerSupplyClass.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtShellOpen.h"
@@ -50,8 +51,9 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
 
-    LinuxBatteryDriver batteryDriver;
-    LinuxSystemPower systemPower;
+    PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
+    LinuxBatteryDriver batteryDriver(powerSupplies);
+    LinuxSystemPower systemPower(powerSupplies);
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/BatteryDriver.h"
-#include "platform/SystemPowerStatus.h"
+#include "platform/linux/PowerSupplyClass.h"
 
 // The battery class driver on the kernel's power_supply class.
 //
 // Device interfaces: the supplies of type Battery whose scope is not Device, and those of
 // type UPS, in natural name order (BAT0, BAT1, ..., BAT9, BAT10). The list is made anew at
-// member index 0 of every enumeration, so batteries may come and go between queries.
-// Opening a device reads its folder once (the uevent plus the attribute files the uevent
-// leaves out); every request on that device answers from that one reading.
+// member index 0 of every enumeration, so batteries may come and go between queries. Every
+// request on a device answers from one reading of its supply (the uevent plus the attribute
+// files the uevent leaves out): the held snapshot's while one lives, else one made when the
+// device is opened.
 //
 // clang-format off
 // | record field            | attribute(s)                          | conversion                         | unknown / failure                    |
@@ -68,17 +69,15 @@
 // to 256 UTF-16 units on a character boundary.
 class LinuxBatteryDriver : public BatteryDriver {
   public:
+    explicit LinuxBatteryDriver(PowerSupplyClass& supplies);
+    // With a class of its own under root.
     explicit LinuxBatteryDriver(std::string root = "/sys/class/power_supply");
 
+    std::unique_ptr<BatterySnapshot> takeSnapshot() override;
     std::unique_ptr<BatteryDeviceSet> createDeviceSet(WindowHandle parent) override;
     std::unique_ptr<BatteryDevice> openDevice(const char* path) override;
 
   private:
-    friend class LinuxBatteryDeviceSet;
-
-    std::string root_;
-    // The AC line state found by the latest enumeration (at member index 0 of a query),
-    // which the devices opened after it report; an open before any enumeration reads it.
-    std::uint8_t lineStatus_ = AC_LINE_UNKNOWN;
-    bool haveLineStatus_ = false;
+    std::unique_ptr<PowerSupplyClass> own_;
+    PowerSupplyClass& supplies_;
 };

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "platform/linux/BatteryReading.h"
-#include "platform/linux/PowerSupplyClass.h"
-#include "platform/linux/SupplySnapshot.h"
 
 namespace {
 
@@ -15,21 +13,21 @@ std::uint32_t lifeSeconds(double mwh, double mw) {
 
 }  // namespace
 
-LinuxSystemPower::LinuxSystemPower(std::string root) : root_(std::move(root)) {}
+LinuxSystemPower::LinuxSystemPower(PowerSupplyClass& supplies) : supplies_(supplies) {}
+
+LinuxSystemPower::LinuxSystemPower(std::string root)
+    : own_(std::make_unique<PowerSupplyClass>(std::move(root))), supplies_(*own_) {}
 
 bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
-    std::vector<SupplyEntry> supplies;
-    if (!scanPowerSupplies(root_, supplies)) {
+    const std::shared_ptr<const ClassSnapshot> reading = supplies_.reading();
+    if (!reading->listed) {
         return false;
     }
-    const std::uint8_t lineStatus = readLineStatus(root_, supplies);
-
-    std::vector<BatteryReading> batteries;
-    SupplySnapshot snapshot;
-    for (const SupplyEntry& supply : supplies) {
-        if (isSlotBattery(supply.role) && snapshot.load(root_ + '/' + supply.name) &&
-            snapshot.present()) {
-            batteries.push_back(readBattery(snapshot, lineStatus));
+    const std::uint8_t lineStatus = reading->lineStatus;
+    std::vector<const BatteryReading*> batteries;
+    for (const ClassSnapshot::Supply& supply : reading->supplies) {
+        if (supply.battery) {
+            batteries.push_back(&*supply.battery);
         }
     }
 
@@ -46,7 +44,8 @@ bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
     int percentCount = 0;
     bool charging = false;
     bool discharging = false;
-    for (const BatteryReading& battery : batteries) {
+    for (const BatteryReading* entry : batteries) {
+        const BatteryReading& battery = *entry;
         charging = charging || battery.state == BatteryReading::State::Charging;
         discharging = discharging || battery.state == BatteryReading::State::Discharging;
         if (battery.percent) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/SystemPower.h"
+#include "platform/linux/PowerSupplyClass.h"
 
 // The whole-system power status from the kernel's power_supply class, over the system
 // batteries (peripheral batteries never count):
@@ -10,7 +12,7 @@
 // clang-format off
 // | field               | rule                                                                   |
 // |---------------------|------------------------------------------------------------------------|
-// | ACLineStatus        | the class's AC line state (see readLineStatus)                         |
+// | ACLineStatus        | the class's AC line state (see lineStatusOf)                           |
 // | BatteryLifePercent  | 100 x sum(remaining mWh) / sum(full mWh) over the batteries with       |
 // |                     | energy data, else the mean of the batteries' percentages; rounded,     |
 // |                     | 0 to 100; 255 with no battery in a bay                                 |
@@ -23,13 +25,17 @@
 // | BatteryFullLifeTime | the same with sum(full mWh); else 0xFFFFFFFF                           |
 // clang-format on
 //
-// readStatus fails only when the class folder cannot be read.
+// readStatus fails only when the class folder cannot be read. It reads the class that
+// supplies holds, from a battery snapshot's reading while one lives.
 class LinuxSystemPower : public SystemPower {
   public:
+    explicit LinuxSystemPower(PowerSupplyClass& supplies);
+    // With a class of its own under root.
     explicit LinuxSystemPower(std::string root = "/sys/class/power_supply");
 
     bool readStatus(SystemPowerStatus& status) override;
 
   private:
-    std::string root_;
+    std::unique_ptr<PowerSupplyClass> own_;
+    PowerSupplyClass& supplies_;
 };

@@ -159,3 +159,12 @@ bool SupplySnapshot::present() const {
     const std::optional<std::int64_t> value = count("present");
     return !value || *value != 0;
 }
+
+std::vector<std::string_view> SupplySnapshot::attributes() const {
+    std::vector<std::string_view> names;
+    names.reserve(values_.size());
+    for (const Value& value : values_) {
+        names.push_back(value.attribute);
+    }
+    return names;
+}

@@ -38,6 +38,9 @@ class SupplySnapshot {
     // Whether the battery is in its bay: `present`, or true when the supply has none.
     bool present() const;
 
+    // The names of the attributes that have a value.
+    std::vector<std::string_view> attributes() const;
+
   private:
     void parseUevent();
     void readFileValue(const std::string& folder, std::string_view attribute);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "battery/SlotQueryFailure.h"
@@ -281,6 +282,22 @@ TEST_F(BatterySlotSetTest, FailedPowerStatusReadLeavesTheLastCopy) {
     set.query();
     EXPECT_EQ(set.powerStatusCopy.BatteryLifePercent, 80);
     EXPECT_EQ(set.batteryCount, 1) << "the devices are still queried";
+}
+
+TEST_F(BatterySlotSetTest, EachQueryReadsOnePictureOfTheMachine) {
+    driver.interfaces = {fullBattery(), fullBattery()};
+    BatterySlotSet set(noWindow);
+    std::vector<int> held;
+    power.whileReading = [&] { held.push_back(driver.snapshotsHeld); };
+    driver.onCall = [&] { held.push_back(driver.snapshotsHeld); };
+    const int takenBefore = driver.snapshotsTaken;
+    set.query();
+    EXPECT_EQ(driver.snapshotsTaken - takenBefore, 1);
+    EXPECT_FALSE(held.empty());
+    EXPECT_EQ(std::count(held.begin(), held.end(), 1), static_cast<long>(held.size()))
+        << "the power status and every device request within the one snapshot";
+    EXPECT_EQ(driver.snapshotsHeld, 0);
+    driver.onCall = nullptr;  // the set's destruction is recorded after held goes
 }
 
 TEST_F(BatterySlotSetTest, DestructionReleasesTheDeviceSet) {

@@ -47,8 +47,9 @@ std::string summary(const BatterySlotSet& set) {
 // Queries the tree at root through the real ports, once, or twice with between run in
 // between (a run during which the tree changes).
 std::string queryTree(const std::string& root, const std::function<void()>& between = {}) {
-    LinuxBatteryDriver driver(root);
-    LinuxSystemPower power(root);
+    PowerSupplyClass supplies(root);
+    LinuxBatteryDriver driver(supplies);
+    LinuxSystemPower power(supplies);
     ports = Ports{};
     ports.batteryDriver = &driver;
     ports.systemPower = &power;

@@ -27,7 +27,8 @@ std::string narrow(const char16_t (&text)[batteryTextUnits]) {
 // The kernel's tree at root, read through the real ports.
 class ClassReader {
   public:
-    explicit ClassReader(const std::string& root) : driver_(root), power_(root) {
+    explicit ClassReader(const std::string& root)
+        : supplies_(root), driver_(supplies_), power_(supplies_) {
         ports = Ports{};
         ports.batteryDriver = &driver_;
         ports.systemPower = &power_;
@@ -38,6 +39,7 @@ class ClassReader {
     std::unique_ptr<BatterySlotSet> set;
 
   private:
+    PowerSupplyClass supplies_;
     LinuxBatteryDriver driver_;
     LinuxSystemPower power_;
 };
