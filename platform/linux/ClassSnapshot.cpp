@@ -4,26 +4,25 @@
 
 #include <algorithm>
 
+#include "platform/linux/FolderListing.h"
 #include "platform/linux/NaturalOrder.h"
 
 namespace {
 
 // The supply folders' names under root; false when root cannot be read.
 bool listSupplies(const std::string& root, std::vector<std::string>& names) {
-    DIR* dir = ::opendir(root.c_str());
-    if (dir == nullptr) {
+    std::vector<FolderEntry> entries;
+    if (!listFolder(root, entries)) {
         return false;
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
+    for (FolderEntry& entry : entries) {
         // In sysfs each supply is a symbolic link to its device's folder. Hidden names are
-        // never a supply's ("." and "..", or a link that a user made).
-        if (!name.starts_with('.') &&
-            (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
-            names.emplace_back(name);
+        // never a supply's (a link that a user made, such as one back to the class folder).
+        if (!entry.name.starts_with('.') &&
+            (entry.type == DT_DIR || entry.type == DT_LNK || entry.type == DT_UNKNOWN)) {
+            names.push_back(std::move(entry.name));
         }
     }
-    ::closedir(dir);
     std::sort(names.begin(), names.end(), naturalLess);
     return true;
 }
