@@ -38,12 +38,21 @@ class RecordingCanvas : public Canvas {
         x_ = x;
         y_ = y;
     }
+    // Kept as the lines it is made of.
+    void polylineTo(std::span<const Point> points) override {
+        for (const Point& point : points) {
+            lineTo(point.x, point.y);
+        }
+    }
     void textOut(int x, int y, const std::string& text) override {
         record("text", x, y, 0, 0, text);
     }
     TextExtent textExtent(const std::string& text) override {
         return {static_cast<int>(text.size()) * 7, 16};
     }
+    // Keeps nothing: every paint draws all of its picture.
+    void keep(int) override {}
+    bool drawKept(int) override { return false; }
 
   private:
     template <typename T>

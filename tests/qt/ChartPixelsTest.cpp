@@ -12,18 +12,21 @@
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
+#include "platform/qt/CanvasCache.h"
 #include "platform/qt/QtCanvas.h"
 #include "support/EngineTest.h"
 
 namespace {
 
-// The fake window port, but its chart control draws into a real image.
+// The fake window port, but its chart control draws into a real image, keeping fonts and
+// pictures from paint to paint as the chart host does.
 class ImageWindowSystem : public FakeWindowSystem {
   public:
     std::unique_ptr<Canvas> paintControl(WindowHandle, int) override {
-        return std::make_unique<QtCanvas>(image, nullptr);
+        return std::make_unique<QtCanvas>(image, nullptr, &cache);
     }
     QImage image;
+    CanvasCache cache;
 };
 
 struct History {
@@ -43,6 +46,9 @@ const History histories[] = {
     {"falling_two_packs", 700, 480, 150, [](int i) { return 100 - i * 2 / 5; }, 0.02f, 2, true},
     {"wrapped_ring_charging", 523, 377, 1005, [](int i) { return 20 + (i * 7) % 81; }, -0.015f, 0,
      true},
+    {"zigzag_noise", 640, 400, 120, [](int i) { return i % 2 == 0 ? 30 + i % 7 : 70 - i % 5; },
+     0.004f, 1, false},
+    {"single_sample", 300, 200, 1, [](int) { return 100; }, 0.0f, 3, false},
 };
 
 class ChartPixels : public EngineTest {
