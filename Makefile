@@ -3,9 +3,11 @@
 # `make run` starts the monitor, `make demo` shows it at work on a simulated laptop.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_FLAGS ?=
+# The project's own builds treat warnings as errors; a packager may pass CMAKE_FLAGS to
+# build otherwise.
+CMAKE_FLAGS ?= -DQUENVOR_WERROR=ON
 
-.PHONY: deps build build-sanitize test test-plain test-sanitize run demo bench format format-check clean
+.PHONY: deps build build-sanitize test test-plain test-sanitize run demo bench format format-check layer-check fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -24,21 +26,30 @@ test-plain: build
 test-sanitize: build-sanitize
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-test: format-check test-plain test-sanitize
+test: format-check layer-check test-plain test-sanitize
 
-# Starts the monitor on the current display.
+# Starts the monitor on the current display, with settings and log of its own in build/run
+# (the user's own stay untouched).
 run: build
-	build/quenvor
+	XDG_CONFIG_HOME=$(CURDIR)/build/run/config XDG_STATE_HOME=$(CURDIR)/build/run/state build/quenvor
 
 # The monitor at work on a simulated laptop; saves build/demo.png.
 demo: build
 	scripts/demo.sh
+
+# The libFuzzer targets (clang), each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: build
 	build/quenvor-bench
 
 format-check: deps
 	scripts/check-format.sh
+
+layer-check:
+	scripts/check-layers.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

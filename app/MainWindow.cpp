@@ -12,6 +12,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/Help.h"
 #include "mini/MiniMonitor.h"
+#include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RunControl.h"
 #include "platform/FileSystem.h"
@@ -24,8 +25,6 @@
 #include "storage/Settings.h"
 #include "storage/SharedStatusBlock.h"
 
-WindowHandle mainWindow = noWindow;
-std::string logFilePath;
 Rect chartRect{0, 0, 0, 0};
 float pixelsPerPercent = 0.0f;
 float pixelsPerSample = 0.0f;
@@ -83,6 +82,16 @@ void runCommand(WindowHandle window, int id, int notification) {
     }
 }
 
+void enableRunControls(WindowHandle window, bool running) {
+    ports.windowSystem->enableControl(window, ID_START, !running);
+    ports.windowSystem->enableControl(window, ID_STOP, running);
+    ports.windowSystem->enableControl(window, ID_CLEAR, !running);
+}
+
+void showRunTime(WindowHandle window) {
+    ports.windowSystem->setControlText(window, ID_RUN_TIME, monitorState.runTimeText);
+}
+
 void shutDown(WindowHandle window) {
     Stop(window);
     if (settings.save() != 0) {
@@ -99,8 +108,14 @@ void shutDown(WindowHandle window) {
 
 }  // namespace
 
+DisplayHooks windowLayerDisplayHooks() {
+    return DisplayHooks{refreshStatusPanel, paintChart, repaintMiniMonitor, enableRunControls,
+                        showRunTime};
+}
+
 void initMainWindow(WindowHandle window) {
-    logFilePath = pathBesideExecutable("quenvorlog.txt");
+    displayHooks = windowLayerDisplayHooks();
+    setUpOwnFiles();
     Clear(window);
     monitorState.runState = Stopped;
     monitorState.runSlotSet.reset();

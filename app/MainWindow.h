@@ -2,18 +2,18 @@
 
 #include <string>
 
+#include "monitor/DisplayHooks.h"
 #include "platform/WindowHandle.h"
 #include "platform/WindowSystem.h"
 
-// The main window: owner of every dialog and of the run's buttons.
-extern WindowHandle mainWindow;
+extern Rect chartRect;          // the chart control's client rectangle (left, top 0)
+extern float pixelsPerPercent;  // (chartRect height - 2) x 0.01
+extern float pixelsPerSample;   // (chartRect width - 2) x 0.01
 
-extern std::string logFilePath;  // "quenvorlog.txt" beside the executable
-extern Rect chartRect;           // the chart control's client rectangle (left, top 0)
-extern float pixelsPerPercent;   // (chartRect height - 2) x 0.01
-extern float pixelsPerSample;    // (chartRect width - 2) x 0.01
+// The engine's display hooks as the main window and the mini monitor fill them.
+DisplayHooks windowLayerDisplayHooks();
 
-// One-time set-up once the main window exists.
+// One-time set-up once the main window exists (the display hooks included).
 void initMainWindow(WindowHandle window);
 
 // The main window's procedure.

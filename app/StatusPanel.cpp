@@ -4,6 +4,7 @@
 
 #include "app/MainWindowIds.h"
 #include "monitor/MonitorState.h"
+#include "monitor/TimeText.h"
 #include "platform/Ports.h"
 #include "platform/WindowSystem.h"
 
@@ -61,11 +62,7 @@ void formatSeconds(std::uint32_t seconds, char* out, int outSize) {
         std::snprintf(out, static_cast<std::size_t>(outSize), "N/A");
         return;
     }
-    const std::uint32_t hours = seconds / 3600;
-    const std::uint32_t rest = seconds - hours * 3600;
-    const std::uint32_t minutes = rest / 60;
-    std::snprintf(out, static_cast<std::size_t>(outSize), "%02u:%02u:%02u", hours, minutes,
-                  rest - minutes * 60);
+    formatHoursMinutesSeconds(seconds, out, static_cast<std::size_t>(outSize));
 }
 
 void refreshStatusPanel(WindowHandle window) {

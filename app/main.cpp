@@ -1,15 +1,13 @@
 // Start-up wiring: the one place that chooses the real ports and hands over to the
-// program. SIGTERM (a session's end) and SIGINT end the program as "Exit" does.
+// program. SIGTERM (a session's end), SIGINT and SIGHUP end the program as "Exit" does.
 
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QApplication>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/MainWindow.h"
+#include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "platform/linux/CanberraSound.h"
 #include "platform/linux/LinuxBatteryDriver.h"
@@ -22,17 +20,10 @@
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtShellOpen.h"
+#include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtWindowSystem.h"
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-// Only tells the event loop; the ending itself runs there.
-extern "C" void onTerminate(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
 
 bool haveDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -75,26 +66,14 @@ int main(int argc, char** argv) {
     ports.shellOpen = &shellOpen;
     ports.helpViewer = &helpViewer;
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-        struct sigaction action {};
-        action.sa_handler = onTerminate;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
-    }
-    QSocketNotifier terminate(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&terminate, &QSocketNotifier::activated, [] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
-        if (mainWindow != noWindow) {
-            ports.windowSystem->destroyWindow(mainWindow);  // the shutdown of "Exit"
-            mainWindow = noWindow;
-        }
-    });
+    QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
 
     std::vector<const char*> arguments(argv, argv + argc);
     const int code = runQuenvor(argc, arguments.data());
+    // After a signal the loops have ended without the main window's end: it runs here, as
+    // "Exit" runs it (nothing when "Exit" ran already).
+    ports.windowSystem->destroyWindow(mainWindow);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ports = Ports{};
     return code;
 }

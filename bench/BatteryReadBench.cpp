@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -100,7 +101,10 @@ void BM_SampleTick(benchmark::State& state) {
     LinuxBatteryDriver driver(root);
     LinuxSystemPower power(root);
     LinuxClock clock;
-    LinuxSharedMemory memory("quenvor-bench-" + std::to_string(::getpid()) + "-");
+    // The record in a runtime folder of the benchmark's own.
+    char pattern[] = "/tmp/quenvor-bench-XXXXXX";
+    const std::string runtime = ::mkdtemp(pattern) == nullptr ? "/tmp" : pattern;
+    LinuxSharedMemory memory(runtime, runtime, stderr);
     FakeWindowSystem windows;  // records only: the tick paints into nothing
     FakeSound sound;
     ports = Ports{};
@@ -119,6 +123,7 @@ void BM_SampleTick(benchmark::State& state) {
     monitorState.runSlotSet.reset();
     sharedStatusBlock.reset();
     ports = Ports{};
+    ::rmdir(runtime.c_str());
 }
 BENCHMARK(BM_SampleTick);
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/MainWindow.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/MainWindow.h"
 #include "dialogs/DialogPlacement.h"
 #include "dialogs/Dialogs.h"
+#include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "resources/AboutBoxTemplate.h"
 

@@ -6,8 +6,8 @@
 #include "storage/OwnFiles.h"
 
 void showHelp(WindowHandle owner, int context) {
-    // Always the help file beside the executable, whatever the current folder is.
-    const std::string path = pathBesideExecutable("Quenvor.hlp");
+    // Found from the executable's folder, whatever the current folder is.
+    const std::string path = helpFilePath();
     if (!ports.helpViewer->showTopic(owner, path, context)) {
         ports.messageBoxes->show(owner, "Could not open the Quenvor help file", "Error",
                                  MessageButtons::Ok, MessageIcon::None);

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-#include "app/StatusPanel.h"
+#include "monitor/DisplayHooks.h"
 #include "platform/Clock.h"
 #include "platform/Ports.h"
 #include "platform/WindowSystem.h"
 
 MonitorState monitorState{};
+WindowHandle mainWindow = noWindow;
 SystemPowerStatus powerStatus{};
 
 std::uint32_t runElapsedMs() {
@@ -30,6 +31,6 @@ void Clear(WindowHandle window) {
     powerStatus.Reserved1 = 255;
     powerStatus.BatteryLifeTime = 0xFFFFFFFF;
     powerStatus.BatteryFullLifeTime = 0xFFFFFFFF;
-    refreshStatusPanel(window);
+    displayHooks.refreshStatusPanel(window);
     ports.windowSystem->invalidate(window, true);
 }

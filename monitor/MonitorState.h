@@ -54,6 +54,9 @@ struct MonitorState {
 
 extern MonitorState monitorState;
 
+// The main window: owner of every dialog and of the run's buttons.
+extern WindowHandle mainWindow;
+
 // The system power status as the engine last left it: read at Start and every tick, with
 // the tick's clamped percentage and estimated times.
 extern SystemPowerStatus powerStatus;

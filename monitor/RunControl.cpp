@@ -4,13 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include "app/MainWindowIds.h"
-#include "app/StatusPanel.h"
 #include "battery/BatteryChemistryTable.h"
 #include "battery/DriverText.h"
-#include "mini/MiniMonitor.h"
+#include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/SampleTick.h"
+#include "monitor/TimeText.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Ports.h"
@@ -22,12 +21,6 @@ namespace {
 
 constexpr std::uint32_t shortestTimerMs = 10;
 constexpr std::uint32_t longestTimerMs = 0x7FFFFFFF;
-
-void setRunButtons(WindowHandle window, bool running) {
-    ports.windowSystem->enableControl(window, ID_START, !running);
-    ports.windowSystem->enableControl(window, ID_STOP, running);
-    ports.windowSystem->enableControl(window, ID_CLEAR, !running);
-}
 
 void describeSlots(const BatterySlotSet& set) {
     for (int slot = 0; slot < BatterySlotSet::slotCount; ++slot) {
@@ -76,11 +69,12 @@ void Start(WindowHandle window) {
             "No battery?", MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes) {
         return;
     }
-    setRunButtons(window, true);
+    displayHooks.enableRunControls(window, true);
     try {
         monitorState.runSlotSet = std::make_unique<BatterySlotSet>(window);
     } catch (const std::bad_alloc&) {
-        setRunButtons(window, false);  // no set, no run: the engine needs one throughout
+        displayHooks.enableRunControls(window,
+                                       false);  // no set, no run: the engine needs one throughout
         return;
     }
     BatterySlotSet& set = *monitorState.runSlotSet;
@@ -98,16 +92,16 @@ void Start(WindowHandle window) {
         powerStatus.BatteryLifePercent > 100 ? 100 : powerStatus.BatteryLifePercent;
     monitorState.startClock = ports.clock->runClockMs();
     sampleTick(window);
-    refreshStatusPanel(window);
+    displayHooks.refreshStatusPanel(window);
 }
 
 void Stop(WindowHandle window) {
     ports.windowSystem->killTimer(window, TIMER_SAMPLE);
     ports.windowSystem->killTimer(window, TIMER_CLOCK);
     monitorState.runState = Stopped;
-    refreshStatusPanel(window);
+    displayHooks.refreshStatusPanel(window);
     monitorState.runSlotSet.reset();
-    setRunButtons(window, false);
+    displayHooks.enableRunControls(window, false);
 }
 
 void dispatchTimer(WindowHandle window, int timerId) {
@@ -115,15 +109,13 @@ void dispatchTimer(WindowHandle window, int timerId) {
         case TIMER_SAMPLE:
             sampleTick(window);
             break;
-        case TIMER_CLOCK: {
-            const std::uint32_t s = runElapsedMs() / 1000;
-            std::snprintf(monitorState.runTimeText, sizeof monitorState.runTimeText,
-                          "%02u:%02u:%02u", s / 3600, s % 3600 / 60, s % 60);
-            ports.windowSystem->setControlText(window, ID_RUN_TIME, monitorState.runTimeText);
+        case TIMER_CLOCK:
+            formatHoursMinutesSeconds(runElapsedMs() / 1000, monitorState.runTimeText,
+                                      sizeof monitorState.runTimeText);
+            displayHooks.showRunTime(window);
             break;
-        }
         case TIMER_MINI:
-            repaintMiniMonitor(window);
+            displayHooks.repaintMiniMonitor(window);
             break;
         default:
             break;

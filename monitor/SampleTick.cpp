@@ -3,8 +3,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "app/ChargeChart.h"
-#include "app/StatusPanel.h"
+#include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "platform/BatteryDriver.h"
 #include "platform/Clock.h"
@@ -112,8 +111,8 @@ void sampleTick(WindowHandle window) {
     history.historyTotalLifeHours[n] = state.totalLifeHours;
     history.historyNext = n + 1 == SampleHistory::capacity ? 0 : n + 1;
 
-    refreshStatusPanel(window);
-    paintChart(window);
+    displayHooks.refreshStatusPanel(window);
+    displayHooks.paintChart(window);
     if (settings.record.autoLog == 1) {
         writeLog(window, 1);
     }

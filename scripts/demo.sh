@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows the monitor at work on a machine without a battery: the real program, run from a
-# folder of its own, reads a simulated laptop with two discharging packs. The simulated
+# folder of its own with settings, log and shared record in folders of its own (never the
+# user's), reads a simulated laptop with two discharging packs. The simulated
 # power_supply tree is mounted over /sys/class/power_supply in a private mount namespace,
 # so nothing else on the machine sees it. Under Xvfb when there is no display. After a few
 # samples it saves a screenshot to build/demo.png.
@@ -18,9 +19,12 @@ if [ "${1:-}" != "--inside" ]; then
         exit 1
     }
     rm -rf "$demo"
-    mkdir -p "$demo/install" "$demo/power_supply"
+    mkdir -p "$demo/install" "$demo/power_supply" "$demo/config/quenvor" "$demo/runtime"
+    chmod 700 "$demo/runtime"
     cp "$build/quenvor" "$demo/install/"
     [ -f "$build/Quenvor.hlp" ] && cp "$build/Quenvor.hlp" "$demo/install/"
+    export XDG_CONFIG_HOME="$demo/config" XDG_STATE_HOME="$demo/state"
+    export XDG_RUNTIME_DIR="$demo/runtime"
     # Settings with a sample every second; every other value is the default. The record
     # is 284 bytes with a 0x0D before each 0x0A, 286 bytes here.
     {
@@ -31,7 +35,7 @@ if [ "${1:-}" != "--inside" ]; then
         head -c 256 /dev/zero                      # soundFile
         printf '\xbe\x00'                          # miniAlpha 190
         head -c 12 /dev/zero                       # position, start options
-    } > "$demo/install/qvconfig.dat"
+    } > "$demo/config/quenvor/qvconfig.dat"
     if [ "$(id -u)" -eq 0 ]; then
         exec unshare --mount "$0" --inside
     fi

@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev    # unit tests
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`
+    clang libclang-rt-14-dev     # the libFuzzer targets of `make fuzz`
 )
 
 missing=()

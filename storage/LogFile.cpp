@@ -3,12 +3,13 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/MainWindow.h"
 #include "monitor/MonitorState.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Ports.h"
 #include "platform/ShellOpen.h"
+
+std::string logFilePath;
 
 namespace {
 
@@ -108,11 +109,10 @@ void writeLog(WindowHandle window, int quiet) {
     // Rewritten after every sample with auto-logging: no disk flush each time.
     if (!ports.fileSystem->replaceFile(logFilePath, text, FileSystem::Durability::Cached)) {
         if (!createFailureBoxOpen) {
-            char message[400];
-            std::snprintf(message, sizeof message,
-                          "Could not create the Battery monitor logfile\n%s", logFilePath.c_str());
+            const std::string message =
+                "Could not create the Battery monitor logfile\n" + logFilePath;
             createFailureBoxOpen = true;
-            ports.messageBoxes->show(window, message, "Error writing logfile to disk",
+            ports.messageBoxes->show(window, message.c_str(), "Error writing logfile to disk",
                                      MessageButtons::Ok, MessageIcon::None);
             createFailureBoxOpen = false;
         }

@@ -4,6 +4,10 @@
 
 #include "platform/WindowHandle.h"
 
+// The log's full path: "quenvorlog.txt" in the user's state folder, built once at start-up
+// (setUpOwnFiles).
+extern std::string logFilePath;
+
 // Rewrites the log file (logFilePath) from the slot descriptions and the samples still in
 // the history; on request (quiet 0) then hands it to the desktop's text editor. Quiet
 // (after every sample with auto-logging) shows no box but the one for a file that cannot

@@ -8,7 +8,10 @@
 
 namespace {
 
-constexpr const char* settingsFileName = "qvconfig.dat";
+// The most of a file that can matter: a record whose every byte is 0x0A is stored in 568
+// bytes, and one byte more tells whether a last 0x0D belongs to a pair. Whatever stands
+// beyond is ignored anyway, so a file of any size costs no more than this.
+constexpr std::size_t settingsFileReadBytes = 2 * sizeof(SettingsRecord) + 1;
 
 }  // namespace
 
@@ -33,7 +36,7 @@ Settings::~Settings() = default;
 
 int Settings::load() {
     std::string file;
-    if (!ports.fileSystem->readFile(pathBesideExecutable(settingsFileName), file)) {
+    if (!ports.fileSystem->readFile(settingsFilePath(), file, settingsFileReadBytes)) {
         return 1;
     }
     decodeSettingsFile(file, record);
@@ -41,8 +44,7 @@ int Settings::load() {
 }
 
 int Settings::save() {
-    return ports.fileSystem->replaceFile(pathBesideExecutable(settingsFileName),
-                                         encodeSettingsFile(record),
+    return ports.fileSystem->replaceFile(settingsFilePath(), encodeSettingsFile(record),
                                          FileSystem::Durability::Flushed)
                ? 0
                : 1;

@@ -37,14 +37,16 @@ static_assert(offsetof(SettingsRecord, miniY) == 276);
 static_assert(offsetof(SettingsRecord, startSamplingOnRun) == 280);
 static_assert(offsetof(SettingsRecord, startMiniOnRun) == 281);
 
-// The settings, held in one record and kept in "qvconfig.dat" beside the executable.
+// The settings, held in one record and kept in "qvconfig.dat" in the user's configuration
+// folder (storage/OwnFiles.h).
 class Settings {
   public:
     Settings();  // the defaults
     virtual ~Settings();
 
     // Reads the settings file over the record: 0 when it was read (a short file replaces
-    // only the leading bytes), 1 when it cannot be opened, the record then unchanged.
+    // only the leading bytes), 1 when it cannot be opened or is not a regular file, the
+    // record then unchanged. Only the start of the file that can matter is read.
     int load();
 
     // Replaces the settings file with the record: 0 when written, 1 when not, the old file

@@ -29,7 +29,7 @@ void SharedStatusBlock::fillFrom(const BatterySlotSet& set) {
 
 void SharedStatusBlock::publish() {
     if (section_) {
-        std::memcpy(section_->data(), &record, sizeof record);
+        section_->write(&record);
     }
 }
 

@@ -7,10 +7,15 @@
 
 namespace {
 
+// printf's text of the values, however long: measured first, then printed whole.
 std::string format(const char* pattern, auto... values) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
+    const int length = std::snprintf(nullptr, 0, pattern, values...);
+    if (length <= 0) {
+        return std::string();
+    }
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, values...);
+    return text;
 }
 
 std::string uniqueIdUtf8(const SharedStatusRecord& record, int slot) {
@@ -58,8 +63,8 @@ std::string sharedStatusText(const SharedStatusRecord& r) {
         const BatteryStatus& s = r.status[i];
         const BatteryInformation& n = r.info[i];
         out += format("slot %d:\n", i);
-        out += format("  uniqueIdValid: %d\n  uniqueId: %s\n", r.uniqueIdValid[i],
-                      uniqueIdUtf8(r, i).c_str());
+        out += format("  uniqueIdValid: %d\n", r.uniqueIdValid[i]);
+        out += "  uniqueId: " + uniqueIdUtf8(r, i) + '\n';
         out += format(
             "  statusValid: %d\n  status: PowerState 0x%08x, Capacity %u, Voltage %u, Rate %d\n",
             r.statusValid[i], s.PowerState, s.Capacity, s.Voltage, s.Rate);
@@ -74,7 +79,7 @@ std::string sharedStatusText(const SharedStatusRecord& r) {
     return out;
 }
 
-std::string sharedStatusJson(const SharedStatusRecord& r) {
+std::string sharedStatusJson(const SharedStatusRecord& r, bool live) {
     const SystemPowerStatus& p = r.powerStatus;
     std::string out = format("{\"valid\":%u,\"batteryCount\":%d,\"deviceCount\":%d,", r.valid,
                              r.batteryCount, r.deviceCount);
@@ -109,5 +114,6 @@ std::string sharedStatusJson(const SharedStatusRecord& r) {
                    ? format(",\"percent\":%.9g}", static_cast<double>(percent))
                    : std::string(",\"percent\":null}");
     }
-    return out + "]}\n";
+    out += live ? "],\"live\":true}\n" : "],\"live\":false}\n";
+    return out;
 }

@@ -1,28 +1,186 @@
 #include "platform/linux/LinuxFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// Writes all of contents to fd; false with errno set on failure (a full disk included).
-bool writeAll(int fd, std::string_view contents) {
+constexpr int maxSymlinkHops = 40;  // the kernel's own limit
+constexpr const char* temporaryMark = ".tmp.";
+constexpr std::size_t temporaryRandomChars = 6;  // mkstemp's XXXXXX
+
+// A file descriptor that is closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string temporaryPrefix(const std::string& target) {
+    return '.' + nameOf(target) + temporaryMark;
+}
+
+// Follows the symlinks that path's last part leads through to the file they end at, which
+// need not exist yet. False, with error set, on a loop or an unreadable link.
+bool resolveTarget(const std::string& path, std::string& target, int& error) {
+    target = path;
+    for (int hop = 0; hop <= maxSymlinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                return true;  // a file still to be made
+            }
+            error = errno;
+            return false;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
+        if (length < 0) {
+            error = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(length) >= sizeof link) {
+            error = ENAMETOOLONG;
+            return false;
+        }
+        const std::string next(link, static_cast<std::size_t>(length));
+        target = next.front() == '/' ? next : folderOf(target) + '/' + next;
+    }
+    error = ELOOP;
+    return false;
+}
+
+// Makes folder and the folders above it that are missing, private to the user.
+bool makeFolders(const std::string& folder, int& error) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        return true;
+    }
+    if (errno != ENOENT) {
+        error = errno;
+        return false;
+    }
+    const std::string parent = folderOf(folder);
+    if (parent != folder && !makeFolders(parent, error)) {
+        return false;
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// Writes all of contents to fd at offset; false with errno set on failure (a full disk
+// included).
+bool writeAllAt(int fd, std::string_view contents, off_t offset) {
     while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
+        const ssize_t written = ::pwrite(fd, contents.data(), contents.size(), offset);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return false;
         }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
         contents.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
     }
     return true;
+}
+
+bool readAllAt(int fd, std::string& contents, std::size_t bytes) {
+    contents.resize(bytes);
+    std::size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::pread(fd, contents.data() + got, bytes - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            contents.clear();
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    contents.resize(got);
+    return true;
+}
+
+void syncFolder(const std::string& folder) {
+    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) {
+        ::fsync(fd.get());
+    }
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return withoutTrailingSlashes(home);
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return withoutTrailingSlashes(found->pw_dir);
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -35,76 +193,225 @@ std::string LinuxFileSystem::executableFolder() {
     if (length <= 0) {
         return ".";
     }
-    const std::string executable(path, static_cast<std::size_t>(length));
-    const std::size_t slash = executable.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : executable.substr(0, slash);
+    return folderOf(std::string(path, static_cast<std::size_t>(length)));
 }
 
-bool LinuxFileSystem::readFile(const std::string& path, std::string& contents) {
+std::string LinuxFileSystem::userFolder(UserFolder folder) {
+    const bool configuration = folder == UserFolder::Configuration;
+    const char* value = std::getenv(configuration ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME");
+    if (value != nullptr && value[0] == '/') {
+        return withoutTrailingSlashes(value);
+    }
+    const std::string home = homeFolder();
+    if (home.empty()) {
+        return std::string();
+    }
+    return (home == "/" ? std::string() : home) + (configuration ? "/.config" : "/.local/state");
+}
+
+bool LinuxFileSystem::isFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool LinuxFileSystem::readFile(const std::string& path, std::string& contents,
+                               std::size_t maxBytes) {
     contents.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Looked at before it is opened, so that a device or a pipe is never opened at all;
+    // and again once open, in case it was swapped meanwhile.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
         lastError_ = errno;
         return false;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            lastError_ = errno;
-            ::close(fd);
-            contents.clear();
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        contents.append(buffer, static_cast<std::size_t>(got));
+    if (!S_ISREG(info.st_mode)) {
+        lastError_ = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
     }
-    ::close(fd);
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        lastError_ = errno;
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        lastError_ = EINVAL;
+        return false;
+    }
+    if (!readAllAt(fd.get(), contents, maxBytes)) {
+        lastError_ = errno;
+        return false;
+    }
     return true;
 }
 
 bool LinuxFileSystem::replaceFile(const std::string& path, std::string_view contents,
                                   Durability durability) {
-    // A file the user made read-only keeps refusing, as writing it in place would; the
-    // mode is looked at too, since root may write anything.
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && (::access(path.c_str(), W_OK) != 0 ||
-                   (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
-        lastError_ = EACCES;
+    if (path.empty()) {
+        lastError_ = ENOENT;
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        lastError_ = errno;
+    if (!makeFolders(folderOf(path), lastError_)) {
         return false;
+    }
+    std::string target;
+    if (!resolveTarget(path, target, lastError_)) {
+        return false;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        if (!S_ISREG(existing.st_mode)) {
+            // Never replaced by a file, nor written: a folder, a device, a pipe.
+            lastError_ = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        // A file the user made read-only keeps refusing; the mode is looked at too, since
+        // root may write anything. access() also tells a read-only file system.
+        if (::access(target.c_str(), W_OK) != 0) {
+            lastError_ = errno;
+            return false;
+        }
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            lastError_ = EACCES;
+            return false;
+        }
+    }
+    switch (replaceWhole(target, contents, durability, exists, existing.st_mode & 07777)) {
+        case Replaced::Done:
+            return true;
+        case Replaced::Failed:
+            return false;
+        case Replaced::NoRoomBeside:
+            break;
+    }
+    // A folder that cannot be written, holding a file that can: rewritten in place.
+    const bool folderRefused = lastError_ == EACCES || lastError_ == EPERM || lastError_ == EROFS;
+    return exists && folderRefused && rewriteInPlace(target, contents, durability);
+}
+
+LinuxFileSystem::Replaced LinuxFileSystem::replaceWhole(const std::string& target,
+                                                        std::string_view contents,
+                                                        Durability durability, bool exists,
+                                                        unsigned mode) {
+    const std::string folder = folderOf(target);
+    std::string temporary;
+    Descriptor fd;
+    // The lock tells removeStaleTemporaries that this file is being written. Should that
+    // have unlinked it between its creation and the lock, another one is made.
+    for (int attempt = 0; attempt < 3 && !fd.valid(); ++attempt) {
+        temporary = folder + '/' + temporaryPrefix(target) + "XXXXXX";
+        fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (!fd.valid()) {
+            lastError_ = errno;
+            return Replaced::NoRoomBeside;
+        }
+        struct stat info {};
+        if (::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &info) != 0 ||
+            info.st_nlink == 0) {
+            fd.reset();
+        }
+    }
+    if (!fd.valid()) {
+        lastError_ = EAGAIN;
+        return Replaced::Failed;
     }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~mask;
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) &&
-                         (durability == Durability::Cached || ::fsync(fd) == 0);
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        lastError_ = written ? errno : writeError;
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const mode_t newMode = exists ? static_cast<mode_t>(mode) : 0666 & ~mask;
+    const bool written = ::fchmod(fd.get(), newMode) == 0 && writeAllAt(fd.get(), contents, 0) &&
+                         (durability == Durability::Cached || ::fsync(fd.get()) == 0);
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         lastError_ = errno;
         ::unlink(temporary.c_str());
+        return Replaced::Failed;
+    }
+    if (durability == Durability::Flushed) {
+        syncFolder(folder);
+    }
+    return Replaced::Done;
+}
+
+bool LinuxFileSystem::rewriteInPlace(const std::string& target, std::string_view contents,
+                                     Durability durability) {
+    // Writable but perhaps not readable: then there is no copy to put back on a failure.
+    Descriptor fd(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const bool readable = fd.valid();
+    if (!readable) {
+        fd.reset(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    }
+    if (!fd.valid()) {
+        lastError_ = errno;
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        lastError_ = EINVAL;
+        return false;
+    }
+    // The old bytes that the new ones cover, to put back should the write fail midway.
+    std::string old;
+    const std::size_t covered = std::min(static_cast<std::size_t>(info.st_size), contents.size());
+    if (readable && !readAllAt(fd.get(), old, covered)) {
+        lastError_ = errno;
+        return false;
+    }
+    if (!writeAllAt(fd.get(), contents, 0)) {
+        lastError_ = errno;
+        if (readable) {
+            writeAllAt(fd.get(), old, 0);
+            [[maybe_unused]] const int kept = ::ftruncate(fd.get(), info.st_size);
+        }
+        return false;
+    }
+    if (::ftruncate(fd.get(), static_cast<off_t>(contents.size())) != 0 ||
+        (durability == Durability::Flushed && ::fsync(fd.get()) != 0)) {
+        lastError_ = errno;
         return false;
     }
     return true;
+}
+
+void LinuxFileSystem::removeStaleTemporaries(const std::string& path) {
+    std::string target;
+    int error = 0;
+    if (path.empty() || !resolveTarget(path, target, error)) {
+        return;
+    }
+    const std::string prefix = temporaryPrefix(target);
+    const int folderFd =
+        ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (folderFd < 0) {
+        return;
+    }
+    DIR* folder = ::fdopendir(folderFd);
+    if (folder == nullptr) {
+        ::close(folderFd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + temporaryRandomChars && name.starts_with(prefix)) {
+            names.emplace_back(name);
+        }
+    }
+    for (const std::string& name : names) {
+        // Only a plain file of ours that no save holds; never through a symlink.
+        const Descriptor fd(::openat(folderFd, name.c_str(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat info {};
+        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            continue;
+        }
+        struct stat named {};
+        if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == info.st_dev && named.st_ino == info.st_ino) {
+            ::unlinkat(folderFd, name.c_str(), 0);
+        }
+    }
+    ::closedir(folder);
 }
 
 std::string LinuxFileSystem::lastErrorText() {

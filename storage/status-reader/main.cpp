@@ -1,5 +1,5 @@
 // quenvor-status: prints the battery readings that a running monitor publishes in its
-// shared section, for people and for status bars (--json).
+// shared record, for people and for status bars (--json).
 
 #include <cstdio>
 #include <cstring>
@@ -10,13 +10,36 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: quenvor-status [--json] [--section NAME]\n"
-                 "Prints what the running monitor published after its last sample.\n"
-                 "Exit status: 0 printed, 1 no monitor is running, 2 no sample published "
-                 "yet, 64 bad usage.\n");
-    return 64;
+constexpr int exitPrinted = 0;
+constexpr int exitNoRecord = 1;
+constexpr int exitNoSampleYet = 2;
+constexpr int exitNoMonitor = 3;
+constexpr int exitUsage = 64;
+
+constexpr const char* help =
+    "usage: quenvor-status [--json] [--section NAME]\n"
+    "Prints what the running monitor published after its last sample: every field of its\n"
+    "shared record, as text, or with --json as one JSON object whose \"live\" field says\n"
+    "whether a monitor holds the record. The record is $XDG_RUNTIME_DIR/QuenvorInterface,\n"
+    "or the shared memory object /QuenvorInterface-UID without XDG_RUNTIME_DIR; --section\n"
+    "reads another name there.\n"
+    "Exit status:\n"
+    "  0   printed\n"
+    "  1   no record (none, or one that no monitor of yours made: not a regular file of\n"
+    "      2344 bytes owned by you)\n"
+    "  2   a monitor runs but has not published a sample yet\n"
+    "  3   no monitor running: the record was left by one that ended without removing it\n"
+    "      (with --json it is printed, with \"live\":false)\n"
+    "  64  bad usage\n";
+
+int usage(std::FILE* out, int code) {
+    std::fputs(help, out);
+    return code;
+}
+
+// A name inside the record's folder, never a path.
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 }  // namespace
@@ -27,27 +50,44 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
-        } else if (std::strcmp(argv[i], "--section") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "--section") == 0 && i + 1 < argc &&
+                   plainName(argv[i + 1])) {
             name = argv[++i];
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            return usage(stdout, exitPrinted);
         } else {
-            return usage();
+            return usage(stderr, exitUsage);
         }
     }
     LinuxSharedMemory memory;
-    std::unique_ptr<SharedSection> section =
-        memory.openForReading(name.c_str(), sizeof(SharedStatusRecord));
-    if (!section) {
-        std::fprintf(stderr, "quenvor-status: no monitor is running (no section %s)\n",
-                     name.c_str());
-        return 1;
-    }
+    const std::string path = memory.pathOf(name.c_str());
     SharedStatusRecord record;
-    std::memcpy(&record, section->data(), sizeof record);
+    std::string why;
+    switch (memory.read(name.c_str(), &record, sizeof record, why)) {
+        case LinuxSharedMemory::Reading::Missing:
+            std::fprintf(stderr, "quenvor-status: no monitor is running (no record %s)\n",
+                         path.c_str());
+            return exitNoRecord;
+        case LinuxSharedMemory::Reading::Unusable:
+            std::fprintf(stderr, "quenvor-status: %s is not a monitor's record: %s\n", path.c_str(),
+                         why.c_str());
+            return exitNoRecord;
+        case LinuxSharedMemory::Reading::Stale:
+            std::fprintf(stderr,
+                         "quenvor-status: no monitor running (%s was left by one that ended)\n",
+                         path.c_str());
+            if (json) {
+                std::fputs(sharedStatusJson(record, false).c_str(), stdout);
+            }
+            return exitNoMonitor;
+        case LinuxSharedMemory::Reading::Live:
+            break;
+    }
     if (record.valid != 1) {
         std::fprintf(stderr, "quenvor-status: the monitor has not published a sample yet\n");
-        return 2;
+        return exitNoSampleYet;
     }
-    const std::string text = json ? sharedStatusJson(record) : sharedStatusText(record);
+    const std::string text = json ? sharedStatusJson(record, true) : sharedStatusText(record);
     std::fputs(text.c_str(), stdout);
-    return 0;
+    return exitPrinted;
 }

@@ -15,6 +15,8 @@ using Call = RecordingCanvas::Call;
 // A chart of 402 x 302 pixels: 3 pixels a percent, 4 a sample interval.
 class ChargeChartTest : public EngineTest {
   protected:
+    ChargeChartTest() { displayUnderTest = windowLayerDisplayHooks(); }
+
     void SetUp() override {
         EngineTest::SetUp();
         setUpChart();
@@ -25,7 +27,7 @@ class ChargeChartTest : public EngineTest {
         chartRect = Rect{0, 0, 402, 302};
         pixelsPerPercent = 3.0f;
         pixelsPerSample = 4.0f;
-        windows.rects[ID_CHART] = Rect{182, 10, 584, 312};
+        windows.rects[{window, ID_CHART}] = Rect{182, 10, 584, 312};
     }
 
     void addSamples(int n, int percent = 50) {
@@ -103,6 +105,15 @@ TEST_F(ChargeChartTest, FieldGridAndLabels) {
         EXPECT_EQ(labels[i].y0, y + 1);
         EXPECT_EQ(labels[i].mode, BackgroundMode::Opaque) << "white boxes behind the labels";
     }
+}
+
+TEST_F(ChargeChartTest, DrawsIntoTheChartControlOfTheWindowItIsGiven) {
+    const WindowHandle other = 0x1234;
+    windows.rects[{other, ID_CHART}] = Rect{182, 10, 584, 312};
+    paintChart(other);
+    EXPECT_EQ(windows.drawnInto, (ControlKey{other, ID_CHART}));
+    paintChart(window);
+    EXPECT_EQ(windows.drawnInto, (ControlKey{window, ID_CHART}));
 }
 
 TEST_F(ChargeChartTest, NoSamplesDrawsNoCurveAndReferenceLinesBelowTheField) {

@@ -6,40 +6,46 @@
 #include "app/ComparisonRateTable.h"
 #include "app/MainWindowIds.h"
 #include "monitor/RunControl.h"
+#include "storage/LogFile.h"
 #include "support/EngineTest.h"
 
 namespace {
 
 class MainWindowTest : public EngineTest {
   protected:
+    MainWindowTest() { displayUnderTest = windowLayerDisplayHooks(); }
+
     void SetUp() override {
         EngineTest::SetUp();
-        windows.rects[ID_DETAILS_GROUP] = Rect{9, 36, 172, 157};
-        windows.rects[ID_CHART] = Rect{178, 10, 598, 398};
+        windows.rects[{window, ID_DETAILS_GROUP}] = Rect{9, 36, 172, 157};
+        windows.rects[{window, ID_CHART}] = Rect{178, 10, 598, 398};
     }
 };
 
 TEST_F(MainWindowTest, SetUpInOrder) {
     initMainWindow(window);
-    EXPECT_EQ(logFilePath, "/opt/quenvor/quenvorlog.txt");
+    EXPECT_EQ(logFilePath, "/home/user/.local/state/quenvor/quenvorlog.txt");
+    EXPECT_EQ(files.cleaned,
+              (std::vector<std::string>{"/home/user/.config/quenvor/qvconfig.dat", logFilePath}))
+        << "what interrupted saves left is removed";
     EXPECT_EQ(monitorState.runState, Stopped);
     EXPECT_EQ(monitorState.history.historyPercent[0], -1);
     EXPECT_EQ(chartRect.right, 420);
     EXPECT_EQ(chartRect.bottom, 388);
     EXPECT_FLOAT_EQ(pixelsPerPercent, 3.86f);
     EXPECT_FLOAT_EQ(pixelsPerSample, 4.18f);
-    const std::vector<std::string>& rows = windows.comboRows[ID_COMPARISON];
+    const std::vector<std::string>& rows = windows.comboRows[{window, ID_COMPARISON}];
     ASSERT_EQ(rows.size(), 19u);
     for (int i = 0; i < 19; ++i) {
         EXPECT_EQ(rows[i], ComparisonRateTable::rows[i].label);
     }
-    EXPECT_EQ(windows.comboSelected[ID_COMPARISON], 0);
+    EXPECT_EQ((windows.comboSelected[{window, ID_COMPARISON}]), 0);
     EXPECT_EQ(monitorState.comparisonIndex, 0);
     EXPECT_TRUE(boxes.shown.empty()) << "no warning on a current system";
     EXPECT_NE(sharedStatusBlock, nullptr);
-    EXPECT_FALSE(windows.enabled[ID_STOP]);
-    EXPECT_EQ(windows.enabled.count(ID_START), 0u) << "Start and Clear stay enabled";
-    EXPECT_EQ(windows.texts[ID_RUN_STATE], "Stopped");
+    EXPECT_FALSE((windows.enabled[{window, ID_STOP}]));
+    EXPECT_EQ(windows.enabled.count({window, ID_START}), 0u) << "Start and Clear stay enabled";
+    EXPECT_EQ((windows.texts[{window, ID_RUN_STATE}]), "Stopped");
 }
 
 TEST_F(MainWindowTest, WarningOnlyOnNt4) {
@@ -70,7 +76,7 @@ TEST_F(MainWindowTest, WarningOnlyOnNt4) {
 TEST_F(MainWindowTest, ChartKeepsTenPixelMargins) {
     initMainWindow(window);
     mainWindowProc(window, WindowMessage{MessageKind::Size, 0, 0, 800, 600});
-    const Rect chart = windows.rects[ID_CHART];
+    const Rect chart = windows.rects[{window, ID_CHART}];
     EXPECT_EQ((std::vector<int>{chart.left, chart.top, chart.right, chart.bottom}),
               (std::vector<int>{182, 10, 790, 590}));
     EXPECT_EQ(chartRect.right, 608);
@@ -90,7 +96,7 @@ TEST_F(MainWindowTest, CommandsByControlId) {
     mainWindowProc(window, WindowMessage{MessageKind::Command, ID_CLEAR, NOTIFY_CLICKED});
     EXPECT_EQ(monitorState.sampleCount, 0);
 
-    windows.comboSelected[ID_COMPARISON] = 4;
+    windows.comboSelected[{window, ID_COMPARISON}] = 4;
     mainWindowProc(window, WindowMessage{MessageKind::Command, ID_COMPARISON, 0});
     EXPECT_EQ(monitorState.comparisonIndex, 0) << "only a selection change counts";
     mainWindowProc(window,
@@ -98,7 +104,7 @@ TEST_F(MainWindowTest, CommandsByControlId) {
     EXPECT_EQ(monitorState.comparisonIndex, 4);
 
     mainWindowProc(window, WindowMessage{MessageKind::Timer, TIMER_CLOCK});
-    EXPECT_EQ(windows.texts[ID_RUN_TIME], "00:00:00");
+    EXPECT_EQ((windows.texts[{window, ID_RUN_TIME}]), "00:00:00");
     EXPECT_FALSE(mainWindowProc(window, WindowMessage{MessageKind::Close}))
         << "closing is left to the default: destroying the window";
 }
@@ -110,7 +116,7 @@ TEST_F(MainWindowTest, ExitStopsSavesAndQuits) {
     mainWindowProc(window, WindowMessage{MessageKind::Command, ID_EXIT, NOTIFY_CLICKED});
     EXPECT_EQ(monitorState.runState, Stopped);
     EXPECT_EQ(monitorState.runSlotSet, nullptr);
-    EXPECT_EQ(files.files["/opt/quenvor/qvconfig.dat"].size(), 286u);
+    EXPECT_EQ(files.files["/home/user/.config/quenvor/qvconfig.dat"].size(), 286u);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(sharedStatusBlock, nullptr);
     EXPECT_EQ(windows.quitCode, 0);
@@ -145,7 +151,7 @@ TEST_F(MainWindowTest, StartUpRunsWhenAskedAndUsesTheLoadedSettings) {
         SettingsRecord stored = settings.record;
         stored.sampleTimeSec = 2.5f;
         stored.startSamplingOnRun = c.startSamplingOnRun;
-        files.files["/opt/quenvor/qvconfig.dat"] = encodeSettingsFile(stored);
+        files.files["/home/user/.config/quenvor/qvconfig.dat"] = encodeSettingsFile(stored);
         std::strcpy(monitorState.slotDescriptions[2].manufacturerText, "left over");
         windows.quitCode = 0;
         EXPECT_EQ(runQuenvor(static_cast<int>(c.argv.size()), c.argv.data()), 0);
@@ -155,7 +161,7 @@ TEST_F(MainWindowTest, StartUpRunsWhenAskedAndUsesTheLoadedSettings) {
         EXPECT_EQ(windows.calls.front(), "create QUENVOR");
         EXPECT_EQ(windows.calls.back(), "loop");
         if (c.runs) {
-            EXPECT_EQ((windows.timers[{0x1000, TIMER_SAMPLE}]), 2500u) << "the loaded interval";
+            EXPECT_EQ(((windows.timers[{0x1000, TIMER_SAMPLE}])), 2500u) << "the loaded interval";
         }
         EXPECT_EQ(windows.titles[0x1000].rfind("Quenvor - [", 0), 0u);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "support/EngineTest.h"
 
@@ -9,7 +10,9 @@ namespace {
 
 class StatusPanelTest : public EngineTest {
   protected:
-    std::string field(int id) { return windows.texts[id]; }
+    StatusPanelTest() { displayUnderTest = windowLayerDisplayHooks(); }
+
+    std::string field(int id) { return windows.texts[{window, id}]; }
 };
 
 TEST_F(StatusPanelTest, ClearedStateAtProgramStart) {
@@ -103,7 +106,7 @@ TEST_F(StatusPanelTest, RunStateSamplesAndRunTime) {
 
 TEST_F(StatusPanelTest, ComparisonSelectionRepaints) {
     for (const int row : {4, 0}) {
-        windows.comboSelected[ID_COMPARISON] = row;
+        windows.comboSelected[{window, ID_COMPARISON}] = row;
         const int before = windows.invalidations;
         selectComparisonRate(window);
         EXPECT_EQ(monitorState.comparisonIndex, row);

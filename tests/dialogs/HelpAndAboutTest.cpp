@@ -47,8 +47,8 @@ TEST_F(HelpAndAboutTest, AboutBoxShowsTheProductAndClosesWithOkOrEscape) {
     EXPECT_NE(std::find(windows.calls.begin(), windows.calls.end(), "move 182,51"),
               windows.calls.end())
         << "centred on the main window";
-    EXPECT_EQ(windows.texts[1037], noticeLine);
-    EXPECT_EQ(windows.texts[1039], "Quenvor V1.3 Build: 1003");
+    EXPECT_EQ((windows.texts[{0x2000, 1037}]), noticeLine);
+    EXPECT_EQ((windows.texts[{0x2000, 1039}]), "Quenvor V1.3 Build: 1003");
     EXPECT_EQ(windows.calls.back(), "endDialog 0") << "OK ends it; the picture's id does not";
 
     windows.scriptedCommands = {ID_CANCEL};

@@ -2,24 +2,33 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
-// Files in memory, in the executable's folder "/opt/quenvor".
+// Files in memory: the executable in "/opt/quenvor", the user's folders under
+// "/home/user".
 class FakeFileSystem : public FileSystem {
   public:
     std::map<std::string, std::string> files;
     bool replaceFails = false;
     std::string errorText = "Permission denied";
+    std::vector<std::string> cleaned;  // paths given to removeStaleTemporaries
 
     std::string executableFolder() override { return "/opt/quenvor"; }
     char pathSeparator() override { return '/'; }
-    bool readFile(const std::string& path, std::string& contents) override {
+    std::string userFolder(UserFolder folder) override {
+        return folder == UserFolder::Configuration ? "/home/user/.config"
+                                                   : "/home/user/.local/state";
+    }
+    bool isFile(const std::string& path) override { return files.count(path) != 0; }
+    bool readFile(const std::string& path, std::string& contents, std::size_t maxBytes) override {
         const auto found = files.find(path);
         if (found == files.end()) {
+            contents.clear();
             return false;
         }
-        contents = found->second;
+        contents = found->second.substr(0, maxBytes);
         return true;
     }
     bool replaceFile(const std::string& path, std::string_view contents, Durability) override {
@@ -29,5 +38,6 @@ class FakeFileSystem : public FileSystem {
         files[path] = std::string(contents);
         return true;
     }
+    void removeStaleTemporaries(const std::string& path) override { cleaned.push_back(path); }
     std::string lastErrorText() override { return errorText; }
 };

@@ -19,21 +19,16 @@ class FakeSharedMemory : public SharedMemory {
         }
         std::vector<unsigned char>& bytes = sections[name];
         bytes.assign(size, 0);
-        return std::make_unique<Section>(bytes.data());
-    }
-
-    std::unique_ptr<SharedSection> openForReading(const char* name, std::size_t) override {
-        const auto found = sections.find(name);
-        return found == sections.end() ? nullptr : std::make_unique<Section>(found->second.data());
+        return std::make_unique<Section>(bytes);
     }
 
   private:
     class Section : public SharedSection {
       public:
-        explicit Section(unsigned char* data) : data_(data) {}
-        void* data() override { return data_; }
+        explicit Section(std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+        void write(const void* bytes) override { std::memcpy(bytes_.data(), bytes, bytes_.size()); }
 
       private:
-        unsigned char* data_;
+        std::vector<unsigned char>& bytes_;
     };
 };

@@ -9,19 +9,24 @@
 #include "fakes/RecordingCanvas.h"
 #include "platform/WindowSystem.h"
 
+// A control of a window: dialogs reuse ids (every "Help" button is 9), so controls are
+// told apart by their window too.
+using ControlKey = std::pair<WindowHandle, int>;
+
 // Windows that keep what was asked of them: timers, control states, texts, rectangles and
 // combo rows, a log of every call, and what was drawn into chart controls.
 class FakeWindowSystem : public WindowSystem {
   public:
-    std::map<std::pair<WindowHandle, int>, std::uint32_t> timers;  // running, with interval
-    std::map<int, bool> enabled;
-    std::map<int, std::string> texts;
-    std::map<int, Rect> rects;
-    std::map<int, std::vector<std::string>> comboRows;
-    std::map<int, int> comboSelected;
+    std::map<ControlKey, std::uint32_t> timers;  // running, with interval
+    std::map<ControlKey, bool> enabled;
+    std::map<ControlKey, std::string> texts;
+    std::map<ControlKey, Rect> rects;
+    std::map<ControlKey, std::vector<std::string>> comboRows;
+    std::map<ControlKey, int> comboSelected;
     std::map<WindowHandle, std::string> titles;
     std::map<WindowHandle, WindowProcedure> procedures;
     std::vector<RecordingCanvas::Call> drawn;  // calls of the last paintControl
+    ControlKey drawnInto{noWindow, 0};         // the control that paintControl drew into
     std::map<WindowHandle, Rect> windowRects;
     Rect screen{0, 0, 1024, 768};
     std::map<WindowHandle, int> dialogResults;
@@ -96,37 +101,42 @@ class FakeWindowSystem : public WindowSystem {
         timers.erase({window, timerId});
         calls.push_back("killTimer " + std::to_string(timerId));
     }
-    void enableControl(WindowHandle, int controlId, bool on) override {
-        enabled[controlId] = on;
+    void enableControl(WindowHandle window, int controlId, bool on) override {
+        enabled[{window, controlId}] = on;
         calls.push_back((on ? "enable " : "disable ") + std::to_string(controlId));
     }
-    void setControlText(WindowHandle, int controlId, const char* text) override {
-        texts[controlId] = text;
+    void setControlText(WindowHandle window, int controlId, const char* text) override {
+        texts[{window, controlId}] = text;
     }
-    std::string controlText(WindowHandle, int controlId) override { return texts[controlId]; }
-    Rect controlRect(WindowHandle, int controlId) override {
-        const auto found = rects.find(controlId);
+    std::string controlText(WindowHandle window, int controlId) override {
+        const auto found = texts.find({window, controlId});
+        return found == texts.end() ? std::string() : found->second;
+    }
+    Rect controlRect(WindowHandle window, int controlId) override {
+        const auto found = rects.find({window, controlId});
         return found == rects.end() ? Rect{0, 0, 0, 0} : found->second;
     }
-    void moveControl(WindowHandle, int controlId, int x, int y, int width, int height) override {
-        rects[controlId] = Rect{x, y, x + width, y + height};
+    void moveControl(WindowHandle window, int controlId, int x, int y, int width,
+                     int height) override {
+        rects[{window, controlId}] = Rect{x, y, x + width, y + height};
     }
-    void addComboRow(WindowHandle, int controlId, const char* text) override {
-        comboRows[controlId].push_back(text);
+    void addComboRow(WindowHandle window, int controlId, const char* text) override {
+        comboRows[{window, controlId}].push_back(text);
     }
-    void setComboSelection(WindowHandle, int controlId, int row) override {
-        comboSelected[controlId] = row;
+    void setComboSelection(WindowHandle window, int controlId, int row) override {
+        comboSelected[{window, controlId}] = row;
     }
-    int comboSelection(WindowHandle, int controlId) override {
-        const auto found = comboSelected.find(controlId);
+    int comboSelection(WindowHandle window, int controlId) override {
+        const auto found = comboSelected.find({window, controlId});
         return found == comboSelected.end() ? -1 : found->second;
     }
     void invalidate(WindowHandle, bool erase) override {
         ++invalidations;
         calls.push_back(erase ? "invalidate erase" : "invalidate");
     }
-    std::unique_ptr<Canvas> paintControl(WindowHandle, int) override {
+    std::unique_ptr<Canvas> paintControl(WindowHandle window, int controlId) override {
         drawn.clear();
+        drawnInto = {window, controlId};
         return std::make_unique<RecordingCanvas>(drawn);
     }
     int logicalDpiY() override { return 96; }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "app/MainWindowIds.h"
 #include "monitor/SampleTick.h"
 #include "support/EngineTest.h"
 
@@ -54,9 +53,7 @@ TEST_F(RunControlTest, StartSwitchesButtonsTimersAndTakesTheFirstSample) {
     clock.nowMs = 123456;
     Start(window);
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_FALSE(windows.enabled[ID_START]);
-    EXPECT_TRUE(windows.enabled[ID_STOP]);
-    EXPECT_FALSE(windows.enabled[ID_CLEAR]);
+    EXPECT_EQ(displayCalls.front(), "enableRunControls 4097 running");
     EXPECT_EQ((windows.timers[{window, TIMER_SAMPLE}]), 699u);
     EXPECT_EQ((windows.timers[{window, TIMER_CLOCK}]), 1000u);
     EXPECT_EQ(monitorState.runState, Running);
@@ -149,7 +146,7 @@ TEST_F(RunControlTest, RunTimeClock) {
         clock.nowMs = static_cast<std::int32_t>(1000 + elapsed);
         dispatchTimer(window, TIMER_CLOCK);
         EXPECT_STREQ(monitorState.runTimeText, text);
-        EXPECT_EQ(windows.texts[ID_RUN_TIME], text);
+        EXPECT_EQ(displayCalls.back(), std::string("showRunTime 4097 ") + text);
     }
     monitorState.startClock = static_cast<std::int32_t>(0xFFFFF000u);  // the clock wraps
     clock.nowMs = 0x00001000;
@@ -161,11 +158,12 @@ TEST_F(RunControlTest, TimerDispatchByIdOnly) {
     beginRun(100, 0);
     dispatchTimer(window, TIMER_SAMPLE);
     EXPECT_EQ(monitorState.sampleCount, 1);
-    windows.texts.clear();
+    displayCalls.clear();
     dispatchTimer(window, 99);
     dispatchTimer(window, TIMER_MINI);
     EXPECT_EQ(monitorState.sampleCount, 1);
-    EXPECT_TRUE(windows.texts.empty()) << "neither a sample nor the clock";
+    EXPECT_EQ(displayCalls, std::vector<std::string>{"repaintMiniMonitor 4097"})
+        << "neither a sample nor the clock";
 }
 
 TEST_F(RunControlTest, StopAndStartAgainKeepTheHistory) {
@@ -177,9 +175,7 @@ TEST_F(RunControlTest, StopAndStartAgainKeepTheHistory) {
     EXPECT_TRUE(windows.timers.empty());
     EXPECT_EQ(monitorState.runState, Stopped);
     EXPECT_EQ(monitorState.runSlotSet, nullptr);
-    EXPECT_TRUE(windows.enabled[ID_START]);
-    EXPECT_FALSE(windows.enabled[ID_STOP]);
-    EXPECT_TRUE(windows.enabled[ID_CLEAR]);
+    EXPECT_EQ(displayCalls.back(), "enableRunControls 4097 stopped");
     EXPECT_STREQ(monitorState.runTimeText, "00:00:05") << "the last run time stays";
 
     driver.interfaces = {describedBattery(u"LGC", u"B", "LION", 12000)};
@@ -192,7 +188,8 @@ TEST_F(RunControlTest, StopAndStartAgainKeepTheHistory) {
 TEST_F(RunControlTest, StopWithoutARunIsHarmless) {
     Stop(window);
     EXPECT_EQ(monitorState.runState, Stopped);
-    EXPECT_TRUE(windows.enabled[ID_START]);
+    EXPECT_EQ(displayCalls, (std::vector<std::string>{"refreshStatusPanel 4097",
+                                                      "enableRunControls 4097 stopped"}));
 }
 
 TEST_F(RunControlTest, ClearEmptiesTheRingAndBlanksTheEstimates) {
@@ -217,6 +214,7 @@ TEST_F(RunControlTest, ClearEmptiesTheRingAndBlanksTheEstimates) {
     EXPECT_EQ(powerStatus.Reserved1, 255);
     EXPECT_EQ(powerStatus.BatteryLifeTime, 0xFFFFFFFFu);
     EXPECT_EQ(windows.calls, std::vector<std::string>{"invalidate erase"});
+    EXPECT_EQ(displayCalls.back(), "refreshStatusPanel 4097");
 }
 
 }  // namespace

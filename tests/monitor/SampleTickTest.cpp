@@ -215,6 +215,13 @@ TEST_F(SampleTickTest, FailureBoxOpensWithoutAHeldPicture) {
     boxes.whileOpen = nullptr;
 }
 
+TEST_F(SampleTickTest, RefreshesThePanelBeforeItPaintsTheChart) {
+    beginRun(100, 0);
+    sampleTick(window);
+    EXPECT_EQ(displayCalls,
+              (std::vector<std::string>{"refreshStatusPanel 4097", "paintChart 4097"}));
+}
+
 TEST_F(SampleTickTest, OutsideARunNothingHappens) {
     sampleTick(window);
     EXPECT_EQ(monitorState.sampleCount, 0);

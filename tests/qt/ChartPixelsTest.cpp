@@ -63,7 +63,7 @@ class ChartPixels : public EngineTest {
         chartRect = Rect{0, 0, h.width, h.height};
         pixelsPerPercent = static_cast<float>(h.height - 2) * 0.01f;
         pixelsPerSample = static_cast<float>(h.width - 2) * 0.01f;
-        imageWindows.rects[ID_CHART] = Rect{182, 10, 182 + h.width, 10 + h.height};
+        imageWindows.rects[{window, ID_CHART}] = Rect{182, 10, 182 + h.width, 10 + h.height};
         imageWindows.image = QImage(h.width, h.height, QImage::Format_RGB32);
         imageWindows.image.fill(Qt::green);
         SampleHistory& history = monitorState.history;

@@ -24,6 +24,7 @@
 #include "resources/MainWindowTemplate.h"
 #include "support/EngineTest.h"
 #include "support/FixtureTree.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -238,11 +239,11 @@ TEST_F(QtMainWindowTest, TimersTickWhileAMessageBoxIsOpen) {
 
 TEST_F(QtMainWindowTest, ExitWritesTheSettingsFile) {
     ScratchTree tree;
-    std::filesystem::create_directories(tree.path() + "/app");
-    std::filesystem::create_symlink(tree.path() + "/app/quenvor", tree.path() + "/exe");
-    LinuxFileSystem realFiles(tree.path() + "/exe");
+    const ScopedEnvironment environment{{"XDG_CONFIG_HOME", tree.path() + "/config"},
+                                        {"XDG_STATE_HOME", tree.path() + "/state"}};
+    LinuxFileSystem realFiles;
     ports.fileSystem = &realFiles;
-    const std::string file = tree.path() + "/app/qvconfig.dat";
+    const std::string file = tree.path() + "/config/quenvor/qvconfig.dat";
 
     const WindowHandle first = openMainWindow();
     QTest::mouseClick(button(first, ID_EXIT), Qt::LeftButton);

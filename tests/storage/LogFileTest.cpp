@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/MainWindow.h"
 #include "monitor/SampleTick.h"
 #include "support/EngineTest.h"
 
@@ -200,6 +199,20 @@ TEST_F(LogFileTest, AutoLoggingRewritesAfterEveryTick) {
     files.files.clear();
     sampleTick(window);
     EXPECT_TRUE(files.files.empty());
+}
+
+TEST_F(LogFileTest, AutoLoggedFileHoldsEverySampleSoFar) {
+    settings.record.autoLog = 1;
+    beginRun(100, 0);
+    for (const int percent : {91, 82, 73}) {
+        power.status.BatteryLifePercent = static_cast<std::uint8_t>(percent);
+        sampleTick(window);
+    }
+    const std::string written = file();
+    EXPECT_EQ(lineCount(written), 3 + 3) << "the header lines and three samples";
+    for (const char* percent : {", 91%, ", ", 82%, ", ", 73%, "}) {
+        EXPECT_NE(written.find(percent), std::string::npos) << percent;
+    }
 }
 
 }  // namespace

@@ -13,13 +13,14 @@
 #include "fakes/FakeSound.h"
 #include "fakes/FakeSystemPower.h"
 #include "fakes/FakeWindowSystem.h"
+#include "fakes/RecordingDisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "storage/Settings.h"
 #include "storage/SharedStatusBlock.h"
 
-// The engine on fakes of every port, with its global records as at process start and
-// the main window's set-up done (Clear, Stopped).
+// The engine on fakes of every port and recording display hooks, with its global records
+// as at process start and the main window's set-up done (Clear, Stopped).
 class EngineTest : public testing::Test {
   protected:
     static constexpr WindowHandle window = 0x1001;
@@ -30,6 +31,7 @@ class EngineTest : public testing::Test {
         monitorState.runSlotSet.reset();
         sharedStatusBlock.reset();
         ports = Ports{};
+        displayHooks = silentDisplayHooks();
     }
 
     // Everything as at the start of a test; table-driven tests call it for each case.
@@ -57,12 +59,14 @@ class EngineTest : public testing::Test {
         ports.osVersion = &version;
         ports.shellOpen = &shell;
         ports.helpViewer = &help;
+        displayHooks = displayUnderTest;
         monitorState = MonitorState{};
         powerStatus = SystemPowerStatus{};
         settings.record = Settings().record;
         Clear(window);
         monitorState.runState = Stopped;
         windows.calls.clear();
+        displayCalls.clear();
     }
 
     // A run in progress without going through Start.
@@ -72,6 +76,9 @@ class EngineTest : public testing::Test {
         monitorState.startPercent = startPercent;
         monitorState.startClock = startClock;
     }
+
+    // The hooks every reset installs: recorders, or the window layer's own code.
+    DisplayHooks displayUnderTest = recordingDisplayHooks();
 
     FakeBatteryDriver driver;
     FakeSystemPower power;
