@@ -10,6 +10,17 @@
 #include <string_view>
 
 extern "C" {
+int __real_lstat(const char* path, struct stat* info);
+int __real_stat(const char* path, struct stat* info);
+int __real_access(const char* path, int mode);
+int __real_flock(int fd, int operation);
+int __real_fchmod(int fd, mode_t mode);
+mode_t __real_umask(mode_t mask);
+int __real_rename(const char* from, const char* to);
+ssize_t __real_pwrite(int fd, const void* buffer, size_t bytes, off_t offset);
+int __real_fsync(int fd);
+int __real_unlink(const char* path);
+int __real_mkdir(const char* path, mode_t mode);
 int __real_open(const char* path, int flags, ...);
 ssize_t __real_read(int fd, void* buffer, size_t bytes);
 int __real_close(int fd);
@@ -105,6 +116,28 @@ extern "C" int __wrap_close(int fd) {
     }
     return __real_close(fd);
 }
+
+// Calls counted by name alone, whatever they touch, while a recorder lives.
+#define QUENVOR_COUNTED(result, name, parameters, arguments) \
+    extern "C" result __wrap_##name parameters {             \
+        const result value = __real_##name arguments;        \
+        if (recording().recorder != nullptr) {               \
+            note(#name, "", static_cast<long>(value));       \
+        }                                                    \
+        return value;                                        \
+    }
+
+QUENVOR_COUNTED(int, lstat, (const char* p, struct stat* i), (p, i))
+QUENVOR_COUNTED(int, stat, (const char* p, struct stat* i), (p, i))
+QUENVOR_COUNTED(int, access, (const char* p, int m), (p, m))
+QUENVOR_COUNTED(int, flock, (int f, int o), (f, o))
+QUENVOR_COUNTED(int, fchmod, (int f, mode_t m), (f, m))
+QUENVOR_COUNTED(mode_t, umask, (mode_t m), (m))
+QUENVOR_COUNTED(int, rename, (const char* a, const char* b), (a, b))
+QUENVOR_COUNTED(ssize_t, pwrite, (int f, const void* b, size_t n, off_t o), (f, b, n, o))
+QUENVOR_COUNTED(int, fsync, (int f), (f))
+QUENVOR_COUNTED(int, unlink, (const char* p), (p))
+QUENVOR_COUNTED(int, mkdir, (const char* p, mode_t m), (p, m))
 
 FileCallRecorder::FileCallRecorder(std::string folder) {
     Recording& r = recording();
