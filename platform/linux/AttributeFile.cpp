@@ -22,12 +22,20 @@ bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
     }
     // One byte more than allowed tells a file that is too long from one that fits. A read
     // that returns less than it was offered has reached the end of a regular file: sysfs
-    // gives the whole value at once, so one read call is the rule.
-    out.resize(maxBytes + 1);
+    // gives the whole value at once, so one read call is the rule. The bytes land in a
+    // buffer on the stack first, so that only what was read is copied.
+    char stackBuffer[8193];
+    std::string heapBuffer;
+    char* buffer = stackBuffer;
+    if (maxBytes + 1 > sizeof stackBuffer) {
+        heapBuffer.resize(maxBytes + 1);
+        buffer = heapBuffer.data();
+    }
+    const std::size_t size = maxBytes + 1;
     std::size_t used = 0;
     bool ok = true;
-    while (used < out.size()) {
-        const ssize_t got = ::read(fd, out.data() + used, out.size() - used);
+    while (used < size) {
+        const ssize_t got = ::read(fd, buffer + used, size - used);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -35,7 +43,7 @@ bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
             ok = false;
             break;
         }
-        const std::size_t offered = out.size() - used;
+        const std::size_t offered = size - used;
         used += static_cast<std::size_t>(got);
         if (static_cast<std::size_t>(got) < offered) {
             break;
@@ -43,10 +51,9 @@ bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
     }
     ::close(fd);
     if (!ok || used > maxBytes) {
-        out.clear();
         return false;
     }
-    out.resize(used);
+    out.assign(buffer, used);
     return true;
 }
 
