@@ -267,7 +267,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(trees);
     printSamePicture();
-    printSystemCalls(trees);
+    if (std::getenv("QUENVOR_BENCH_NO_CALLS") == nullptr) {  // for a profiler's run
+        printSystemCalls(trees);
+    }
     benchmark::Shutdown();
     return 0;
 }
