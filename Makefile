@@ -1,19 +1,22 @@
 # Quenvor: `make build` builds into build/, `make test` installs what is missing, builds and
 # runs every test twice (plain, then with AddressSanitizer and UndefinedBehaviorSanitizer),
-# `make run` starts the monitor, `make demo` shows it at work on a simulated laptop.
+# `make run` builds and starts only the monitor, `make demo` shows it at work on a simulated
+# laptop, `make package` makes the Debian package build/quenvor_VERSION_ARCH.deb.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The project's own builds treat warnings as errors; a packager may pass CMAKE_FLAGS to
 # build otherwise.
 CMAKE_FLAGS ?= -DQUENVOR_WERROR=ON
 
-.PHONY: deps build build-sanitize test test-plain test-sanitize run demo bench format format-check layer-check fuzz clean
+.PHONY: deps build build-sanitize test test-plain test-sanitize run package demo bench format format-check layer-check fuzz clean
 
 deps:
 	@scripts/install-deps.sh
 
+CONFIGURE = cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(CONFIGURE)
 	cmake --build build -j $(JOBS)
 
 build-sanitize: deps
@@ -26,12 +29,22 @@ test-plain: build
 test-sanitize: build-sanitize
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-test: format-check layer-check test-plain test-sanitize
+test: format-check layer-check test-plain test-sanitize fuzz
 
-# Starts the monitor on the current display, with settings and log of its own in build/run
-# (the user's own stay untouched).
-run: build
+# Builds only the monitor, with only the packages it needs, and starts it on the current
+# display with settings and log of its own in build/run (the user's own stay untouched).
+run:
+	@scripts/install-deps.sh --program
+	$(CONFIGURE)
+	cmake --build build -j $(JOBS) --target quenvor
 	XDG_CONFIG_HOME=$(CURDIR)/build/run/config XDG_STATE_HOME=$(CURDIR)/build/run/state build/quenvor
+
+# The Debian package, from the install rules: build/quenvor_VERSION_ARCH.deb.
+package:
+	@scripts/install-deps.sh --package
+	$(CONFIGURE)
+	cmake --build build -j $(JOBS) --target quenvor quenvor-status quenvor-manpages
+	cd build && cpack -G DEB
 
 # The monitor at work on a simulated laptop; saves build/demo.png.
 demo: build

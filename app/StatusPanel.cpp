@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t firstUnknownSeconds = 4294960000u;
-
 const char* powerSourceText(std::uint8_t acLineStatus) {
     switch (acLineStatus) {
         case 0:

@@ -1,11 +1,11 @@
 // Start-up wiring: the one place that chooses the real ports and hands over to the
 // program. SIGTERM (a session's end), SIGINT and SIGHUP end the program as "Exit" does.
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "app/HelpOptions.h"
 #include "app/MainWindow.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
@@ -17,30 +17,21 @@
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
 #include "platform/linux/PowerSupplyClass.h"
+#include "platform/qt/DisplayApplication.h"
+#include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtWindowSystem.h"
 
-namespace {
-
-bool haveDisplay() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return (platform != nullptr && *platform != '\0') || std::getenv("DISPLAY") != nullptr ||
-           std::getenv("WAYLAND_DISPLAY") != nullptr;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    if (!haveDisplay()) {
-        std::fprintf(stderr,
-                     "quenvor: no display to open its window on (DISPLAY is not set); "
-                     "try `make demo`\n");
-        return 1;
+    // --help and --version need no display.
+    if (const std::string text = helpOrVersionText(argc, argv); !text.empty()) {
+        std::fputs(text.c_str(), stdout);
+        return 0;
     }
-    QApplication application(argc, argv);
+    const DisplayApplication application(argc, argv);
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
     LinuxBatteryDriver batteryDriver(powerSupplies);
@@ -54,6 +45,7 @@ int main(int argc, char** argv) {
     QtMessageBoxes messageBoxes(windowSystem);
     QtShellOpen shellOpen;
     QtHelpViewer helpViewer(windowSystem);
+    QtDesktopNotifier desktopNotifier;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -65,6 +57,7 @@ int main(int argc, char** argv) {
     ports.messageBoxes = &messageBoxes;
     ports.shellOpen = &shellOpen;
     ports.helpViewer = &helpViewer;
+    ports.desktopNotifier = &desktopNotifier;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
 

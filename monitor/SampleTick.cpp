@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "monitor/DisplayHooks.h"
+#include "monitor/LowChargeNotification.h"
 #include "monitor/MonitorState.h"
 #include "platform/BatteryDriver.h"
 #include "platform/Clock.h"
@@ -120,6 +121,7 @@ void sampleTick(WindowHandle window) {
     const unsigned level = settings.record.soundLevelPercent;
     if (static_cast<unsigned>(pct) < level) {
         if (state.alarmLatched == 0) {
+            postLowChargeNotification(pct, powerStatus.BatteryLifeTime);
             ports.sound->playFile(soundFilePath(settings.record).c_str());
             state.alarmLatched = 1;
         }

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Times of the power status from this value on are unknown (0xFFFFFFFF among them).
+inline constexpr std::uint32_t firstUnknownSeconds = 4294960000u;
+
 // Seconds as hours, minutes and seconds, "%02u:%02u:%02u" (the hours take as many digits as
 // they need), into out of outSize bytes.
 void formatHoursMinutesSeconds(std::uint32_t seconds, char* out, std::size_t outSize);

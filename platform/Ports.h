@@ -2,6 +2,7 @@
 
 class BatteryDriver;
 class Clock;
+class DesktopNotifier;
 class FileSystem;
 class HelpViewer;
 class MessageBoxes;
@@ -27,6 +28,7 @@ struct Ports {
     OsVersion* osVersion = nullptr;
     ShellOpen* shellOpen = nullptr;
     HelpViewer* helpViewer = nullptr;
+    DesktopNotifier* desktopNotifier = nullptr;
 };
 
 extern Ports ports;

@@ -4,7 +4,8 @@
 # user's), reads a simulated laptop with two discharging packs. The simulated
 # power_supply tree is mounted over /sys/class/power_supply in a private mount namespace,
 # so nothing else on the machine sees it. Under Xvfb when there is no display. After a few
-# samples it saves a screenshot to build/demo.png.
+# samples it saves a screenshot of the monitor's own window (no other window of the
+# display) to build/demo.png.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
@@ -101,7 +102,7 @@ fi
 "$demo/install/quenvor" /R > "$demo/quenvor.log" 2>&1 &
 monitor=$!
 sleep $((samples + 1))
-"$build/quenvor-screengrab" "$build/demo.png" --trim
+"$build/quenvor-screengrab" "$build/demo.png" --pid "$monitor"
 echo "demo: saved $build/demo.png after $samples samples"
 "$build/quenvor-status" | head -4 || true
 

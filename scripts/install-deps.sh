@@ -1,31 +1,89 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the benchmarks need.
-# A quick no-op when every package is already there; uses sudo only when not root.
+# Installs the Debian packages that Quenvor needs, and does nothing when they are there.
+#   scripts/install-deps.sh            everything: the program, its package, the tests, the
+#                                      benchmarks and the checks (`make test`)
+#   scripts/install-deps.sh --program  only what building and running the program needs
+#   scripts/install-deps.sh --package  the program and what `make package` needs
+# As root it runs apt-get, otherwise sudo apt-get; where there is no sudo it prints the one
+# command to run as root and exits 1.
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:---all}
 
-packages=(
+program=(
     cmake ninja-build g++        # build
     pkg-config libcanberra-dev   # the low-charge alarm's sound
-    qt6-base-dev                 # windows, dialogs, drawing and timers
+    qt6-base-dev                 # windows, dialogs, drawing, timers, D-Bus notifications
     fonts-liberation             # fonts with the metrics of the chart's Arial
-    xvfb xauth                   # a display for the window tests, `make run` and `make demo`
+    xdg-utils                    # xdg-open, which opens the log in the desktop's editor
+)
+package=(
+    dpkg-dev file                # CPack's Debian package: dpkg-shlibdeps finds the dependencies
+)
+tests=(
+    xvfb xauth                   # a display for the end-to-end tests and `make demo`
+    libxcb1-dev                  # the screenshot tool finds the monitor's own window
     libgtest-dev libgmock-dev    # unit tests
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`
+    desktop-file-utils appstream # validating the desktop entry and the AppStream metadata
+    groff-base                   # checking the manual pages
+    locales                      # the de_DE locale's sources for the decimal-comma test
+    dbus-daemon                  # a private session bus for the notification test
+    jq                           # the README's status bar line, run by a test
     clang libclang-rt-14-dev     # the libFuzzer targets of `make fuzz`
 )
 
+case $mode in
+    --program) wanted=("${program[@]}") ;;
+    --package) wanted=("${program[@]}" "${package[@]}") ;;
+    --all) wanted=("${program[@]}" "${package[@]}" "${tests[@]}") ;;
+    *) echo "usage: scripts/install-deps.sh [--program | --package]" >&2; exit 64 ;;
+esac
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo)
+fi
+can_install() { [ ${#as_root[@]} -eq 0 ] || command -v sudo > /dev/null; }
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
     if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    if ! can_install; then
+        echo "install-deps: missing Debian packages; run this as root, then try again:" >&2
+        echo "apt-get install --no-install-recommends ${missing[*]}"
+        exit 1
+    fi
+    echo "Installing missing packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${as_root[@]}" apt-get update -q
+    "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing missing packages: ${missing[*]}"
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# promtool, which checks the metrics of `quenvor-status --openmetrics` in a test, comes
+# from Debian's prometheus package. Installing that package would also set up and start a
+# Prometheus server, so only promtool is taken out of it, into build-tools/.
+if [ "$mode" = --all ]; then
+    tools="$top/build-tools"
+    if [ ! -x "$tools/promtool" ]; then
+        echo "Fetching promtool from Debian's prometheus package into build-tools/"
+        download=$(mktemp -d)
+        trap 'rm -rf "$download"' EXIT
+        chmod 755 "$download"  # apt fetches as its own user
+        if ! (cd "$download" && apt-get download -q prometheus); then
+            can_install || { echo "install-deps: cannot fetch prometheus: run apt-get update as root" >&2; exit 1; }
+            "${as_root[@]}" apt-get update -q
+            (cd "$download" && apt-get download -q prometheus)
+        fi
+        mkdir -p "$tools"
+        dpkg-deb --fsys-tarfile "$download"/prometheus_*.deb |
+            tar -x -O ./usr/bin/promtool > "$tools/promtool.part"
+        chmod 755 "$tools/promtool.part"
+        mv "$tools/promtool.part" "$tools/promtool"
+    fi
+fi

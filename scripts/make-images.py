@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program's icon and bitmaps into resources/images as PNG files.
+"""Draws the program's icon and bitmaps into resources/images: PNG files, and the icon
+as SVG for the icon theme's scalable size.
 
-Run it again after changing a picture; the PNG files are committed, so the build needs
+Run it again after changing a picture; the files are committed, so the build needs
 nothing but this repository.
 """
 import math
@@ -52,15 +53,28 @@ def rounded_box(left, top, right, bottom, radius):
     return inside
 
 
+# The icon's shapes on a 32 x 32 grid: (left, top, right, bottom, corner radius) boxes, the
+# top of the charge and the lightning bolt's corners. The PNG and the SVG draw the same.
+ICON_BODY = (7, 5, 25, 30, 2.5)
+ICON_INNER = (9, 7, 23, 28, 1.2)
+ICON_NUB = (12, 2, 20, 5.6, 1.0)
+ICON_CHARGE_TOP = 13
+ICON_BOLT = [(17.5, 9.5), (11.5, 19.0), (15.5, 19.0), (14.0, 26.5), (20.5, 16.0), (16.5, 16.0)]
+ICON_OUTLINE = (52, 58, 64)
+ICON_FIELD = (236, 240, 241)
+ICON_CHARGE_TOP_COLOUR = (76, 190, 80)
+ICON_CHARGE_BOTTOM_COLOUR = (46, 150, 60)
+ICON_BOLT_COLOUR = (255, 214, 10)
+
+
 def battery_icon(size):
     """An upright battery pack, three quarters charged, with a lightning bolt."""
     s = size / 32.0
-    body = rounded_box(7 * s, 5 * s, 25 * s, 30 * s, 2.5 * s)
-    inner = rounded_box(9 * s, 7 * s, 23 * s, 28 * s, 1.2 * s)
-    nub = rounded_box(12 * s, 2 * s, 20 * s, 5.6 * s, 1.0 * s)
-    charge_top = 13 * s
-    bolt = [(17.5, 9.5), (11.5, 19.0), (15.5, 19.0), (14.0, 26.5), (20.5, 16.0), (16.5, 16.0)]
-    bolt = [(x * s, y * s) for x, y in bolt]
+    body = rounded_box(*(v * s for v in ICON_BODY))
+    inner = rounded_box(*(v * s for v in ICON_INNER))
+    nub = rounded_box(*(v * s for v in ICON_NUB))
+    charge_top = ICON_CHARGE_TOP * s
+    bolt = [(x * s, y * s) for x, y in ICON_BOLT]
 
     def in_bolt(x, y):
         # Even-odd rule over the polygon's edges.
@@ -72,14 +86,15 @@ def battery_icon(size):
 
     def pixel(x, y):
         layers = [
-            ((52, 58, 64), coverage(lambda u, v: body(u, v) or nub(u, v), x, y)),
-            ((236, 240, 241), coverage(inner, x, y)),
+            (ICON_OUTLINE, coverage(lambda u, v: body(u, v) or nub(u, v), x, y)),
+            (ICON_FIELD, coverage(inner, x, y)),
         ]
         green = coverage(lambda u, v: inner(u, v) and v >= charge_top, x, y)
         # A darker green towards the bottom of the charge.
-        t = min(max((y - charge_top) / (28 * s - charge_top), 0.0), 1.0)
-        layers.append(((int(76 - 30 * t), int(190 - 40 * t), int(80 - 20 * t)), green))
-        layers.append(((255, 214, 10), coverage(in_bolt, x, y)))
+        t = min(max((y - charge_top) / (ICON_INNER[3] * s - charge_top), 0.0), 1.0)
+        top, bottom = ICON_CHARGE_TOP_COLOUR, ICON_CHARGE_BOTTOM_COLOUR
+        layers.append((tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)), green))
+        layers.append((ICON_BOLT_COLOUR, coverage(in_bolt, x, y)))
         r = g = b = 0.0
         alpha = 0.0
         for colour, a in layers:
@@ -93,6 +108,41 @@ def battery_icon(size):
                 int(b / alpha) if alpha < 1 else int(b), int(round(alpha * 255)))
 
     return pixel
+
+
+def battery_svg():
+    """The icon as SVG on its 32 x 32 grid, for the icon theme's scalable size."""
+    def box(left, top, right, bottom, radius, colour, extra=""):
+        return ('  <rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s"%s/>\n' %
+                (left, top, right - left, bottom - top, radius, colour, extra))
+
+    def hex_colour(rgb):
+        return "#%02x%02x%02x" % rgb
+
+    left, top, right, bottom, radius = ICON_INNER
+    bolt = " ".join("%g,%g" % corner for corner in ICON_BOLT)
+    return (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n'
+        '  <defs>\n'
+        '    <linearGradient id="charge" x1="0" y1="%g" x2="0" y2="%g" '
+        'gradientUnits="userSpaceOnUse">\n'
+        '      <stop offset="0" stop-color="%s"/>\n'
+        '      <stop offset="1" stop-color="%s"/>\n'
+        '    </linearGradient>\n'
+        '    <clipPath id="inside">\n'
+        '  %s'
+        '    </clipPath>\n'
+        '  </defs>\n' % (ICON_CHARGE_TOP, bottom, hex_colour(ICON_CHARGE_TOP_COLOUR),
+                          hex_colour(ICON_CHARGE_BOTTOM_COLOUR),
+                          box(*ICON_INNER, "#000000"))
+        + box(*ICON_NUB, hex_colour(ICON_OUTLINE))
+        + box(*ICON_BODY, hex_colour(ICON_OUTLINE))
+        + box(*ICON_INNER, hex_colour(ICON_FIELD))
+        + box(left, ICON_CHARGE_TOP, right, bottom, 0, "url(#charge)",
+              ' clip-path="url(#inside)"')
+        + '  <polygon points="%s" fill="%s"/>\n' % (bolt, hex_colour(ICON_BOLT_COLOUR))
+        + '</svg>\n')
 
 
 def about_picture(width, height):
@@ -129,8 +179,11 @@ def about_picture(width, height):
 
 if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
-    for size in (16, 32, 48, 64):
+    # 16 to 64 for the windows; 128 too, and the SVG, for the icon theme.
+    for size in (16, 32, 48, 64, 128):
         write_png("QUENVOR-%d.png" % size, size, size, battery_icon(size))
+    with open(os.path.join(HERE, "QUENVOR.svg"), "w") as f:
+        f.write(battery_svg())
     write_png("104.png", 5, 10, solid((255, 0, 0)))  # comparison line swatch
     write_png("105.png", 5, 10, solid((0, 0, 255)))  # projection line swatch
     write_png("106.png", 279, 225, about_picture(279, 225))  # the about box

@@ -1,6 +1,7 @@
 #include "storage/LogFile.h"
 
 #include <charconv>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -44,9 +45,13 @@ void appendHundredths(std::string& text, float value) {
     text.append(digits, end);
 }
 
-void append(std::string& text, const char* format, auto... values) {
+// The compiler checks every format against its values.
+__attribute__((format(printf, 2, 3))) void append(std::string& text, const char* format, ...) {
     char line[400];
-    std::snprintf(line, sizeof line, format, values...);
+    std::va_list values;
+    va_start(values, format);
+    std::vsnprintf(line, sizeof line, format, values);
+    va_end(values);
     text += line;
 }
 

@@ -1,5 +1,6 @@
 #include "storage/SharedStatusText.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -7,14 +8,21 @@
 
 namespace {
 
-// printf's text of the values, however long: measured first, then printed whole.
-std::string format(const char* pattern, auto... values) {
-    const int length = std::snprintf(nullptr, 0, pattern, values...);
-    if (length <= 0) {
-        return std::string();
+// printf's text of the values, however long: measured first, then printed whole. The
+// compiler checks every pattern against its values.
+__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...) {
+    std::va_list values;
+    va_start(values, pattern);
+    std::va_list again;
+    va_copy(again, values);
+    const int length = std::vsnprintf(nullptr, 0, pattern, values);
+    va_end(values);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, pattern, again);
     }
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, pattern, values...);
+    va_end(again);
     return text;
 }
 

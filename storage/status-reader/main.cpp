@@ -1,11 +1,13 @@
 // quenvor-status: prints the battery readings that a running monitor publishes in its
-// shared record, for people and for status bars (--json).
+// shared record, for people, for status bars (--json) and for Prometheus (--openmetrics).
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/linux/LinuxSharedMemory.h"
+#include "resources/ProductIdentity.h"
+#include "storage/SharedStatusMetrics.h"
 #include "storage/SharedStatusText.h"
 
 namespace {
@@ -17,10 +19,14 @@ constexpr int exitNoMonitor = 3;
 constexpr int exitUsage = 64;
 
 constexpr const char* help =
-    "usage: quenvor-status [--json] [--section NAME]\n"
+    "usage: quenvor-status [--json | --openmetrics] [--section NAME]\n"
+    "       quenvor-status --help | --version\n"
     "Prints what the running monitor published after its last sample: every field of its\n"
     "shared record, as text, or with --json as one JSON object whose \"live\" field says\n"
-    "whether a monitor holds the record. The record is $XDG_RUNTIME_DIR/QuenvorInterface,\n"
+    "whether a monitor holds the record, or with --openmetrics in the Prometheus text\n"
+    "format for node_exporter's textfile collector (printed whatever the exit status; the\n"
+    "gauge quenvor_record_live says whether a monitor holds the record). The record is\n"
+    "$XDG_RUNTIME_DIR/QuenvorInterface,\n"
     "or the shared memory object /QuenvorInterface-UID without XDG_RUNTIME_DIR; --section\n"
     "reads another name there.\n"
     "Exit status:\n"
@@ -29,7 +35,8 @@ constexpr const char* help =
     "      2344 bytes owned by you)\n"
     "  2   a monitor runs but has not published a sample yet\n"
     "  3   no monitor running: the record was left by one that ended without removing it\n"
-    "      (with --json it is printed, with \"live\":false)\n"
+    "      (with --json it is printed, with \"live\":false; with --openmetrics with\n"
+    "      quenvor_record_live 0)\n"
     "  64  bad usage\n";
 
 int usage(std::FILE* out, int code) {
@@ -46,10 +53,16 @@ bool plainName(const std::string& name) {
 
 int main(int argc, char** argv) {
     bool json = false;
+    bool metrics = false;
     std::string name = sharedSectionName;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
+        if (std::strcmp(argv[i], "--json") == 0 && !metrics) {
             json = true;
+        } else if (std::strcmp(argv[i], "--openmetrics") == 0 && !json) {
+            metrics = true;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs(productVersionText("quenvor-status").c_str(), stdout);
+            return exitPrinted;
         } else if (std::strcmp(argv[i], "--section") == 0 && i + 1 < argc &&
                    plainName(argv[i + 1])) {
             name = argv[++i];
@@ -63,7 +76,19 @@ int main(int argc, char** argv) {
     const std::string path = memory.pathOf(name.c_str());
     SharedStatusRecord record;
     std::string why;
-    switch (memory.read(name.c_str(), &record, sizeof record, why)) {
+    const LinuxSharedMemory::Reading reading =
+        memory.read(name.c_str(), &record, sizeof record, why);
+    // The metrics are printed in every case, so that a collector's file always says whether
+    // a monitor runs.
+    if (metrics) {
+        const bool read = reading == LinuxSharedMemory::Reading::Live ||
+                          reading == LinuxSharedMemory::Reading::Stale;
+        std::fputs(sharedStatusMetrics(read ? &record : nullptr,
+                                       reading == LinuxSharedMemory::Reading::Live)
+                       .c_str(),
+                   stdout);
+    }
+    switch (reading) {
         case LinuxSharedMemory::Reading::Missing:
             std::fprintf(stderr, "quenvor-status: no monitor is running (no record %s)\n",
                          path.c_str());
@@ -87,7 +112,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quenvor-status: the monitor has not published a sample yet\n");
         return exitNoSampleYet;
     }
-    const std::string text = json ? sharedStatusJson(record, true) : sharedStatusText(record);
-    std::fputs(text.c_str(), stdout);
+    if (!metrics) {
+        const std::string text = json ? sharedStatusJson(record, true) : sharedStatusText(record);
+        std::fputs(text.c_str(), stdout);
+    }
     return exitPrinted;
 }

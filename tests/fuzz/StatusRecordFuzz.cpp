@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "storage/SharedStatusMetrics.h"
 #include "storage/SharedStatusText.h"
 
 namespace {
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SharedStatusRecord record{};
     std::memcpy(&record, data, size < sizeof record ? size : sizeof record);
     if (!isUtf8(sharedStatusText(record)) || !isUtf8(sharedStatusJson(record, true)) ||
-        !isUtf8(sharedStatusJson(record, false))) {
+        !isUtf8(sharedStatusJson(record, false)) || !isUtf8(sharedStatusMetrics(&record, true))) {
         std::abort();
     }
     return 0;

@@ -89,19 +89,62 @@ TEST_F(SampleTickTest, AlarmPlaysOncePerFallBelowTheLevel) {
         std::strcpy(settings.record.soundFile, "/home/user/low.wav");
         beginRun(100, 0);
         std::vector<int> played;
+        std::vector<int> notified;
         for (std::size_t i = 0; i < c.charges.size(); ++i) {
             power.status.BatteryLifePercent = c.charges[i];
             const std::size_t before = sound.played.size();
+            const std::size_t postedBefore = notifier.posted.size();
             sampleTick(window);
             if (sound.played.size() != before) {
                 played.push_back(static_cast<int>(i));
             }
+            if (notifier.posted.size() != postedBefore) {
+                notified.push_back(static_cast<int>(i));
+            }
         }
         EXPECT_EQ(played, c.played) << "level " << c.level;
+        EXPECT_EQ(notified, c.played) << "level " << c.level << ": one notification per sound";
         for (const std::string& file : sound.played) {
             EXPECT_EQ(file, "/home/user/low.wav");
         }
     }
+}
+
+TEST_F(SampleTickTest, AlarmNotificationTellsTheChargeAndTheTimeLeft) {
+    struct Case {
+        std::uint32_t lifeTime;  // as the system reports it
+        const char* body;
+    };
+    const Case cases[] = {
+        {754, "Charge 9%, time remaining 00:12:34"},
+        {0, "Charge 9%, time remaining 00:00:00"},
+        {360000, "Charge 9%, time remaining 100:00:00"},
+        {4294959999u, "Charge 9%, time remaining 1193044:26:39"},
+        {4294960000u, "Charge 9%, time remaining N/A"},
+        {unknown, "Charge 9%, time remaining N/A"},  // and no rate to estimate one from
+    };
+    for (const Case& c : cases) {
+        reset();
+        settings.record.soundLevelPercent = 10;
+        power.status = {1, 8, 9, 0, c.lifeTime, unknown};
+        beginRun(9, 0);
+        sampleTick(window);
+        ASSERT_EQ(notifier.posted.size(), 1u) << c.lifeTime;
+        EXPECT_EQ(notifier.posted[0].summary, "Low battery charge");
+        EXPECT_EQ(notifier.posted[0].body, c.body);
+        EXPECT_EQ(notifier.posted[0].urgency, NotificationUrgency::Critical);
+    }
+}
+
+TEST_F(SampleTickTest, AlarmNotificationTellsTheEstimatedTimeLeft) {
+    // The system knows no time: the tick's estimate from the run's drop is the one shown.
+    settings.record.soundLevelPercent = 10;
+    power.status = {0, 2, 8, 0, unknown, unknown};
+    beginRun(10, 0);
+    clock.nowMs = 100000;  // 2 % in 100 s: 400 s left at 8 %
+    sampleTick(window);
+    ASSERT_EQ(notifier.posted.size(), 1u);
+    EXPECT_EQ(notifier.posted[0].body, "Charge 8%, time remaining 00:06:40");
 }
 
 TEST_F(SampleTickTest, SoundFileWithoutTerminatorIsBoundedToItsField) {

@@ -103,6 +103,7 @@ TEST_F(SharedStatusBlockTest, WithoutASectionPublishDoesNothing) {
     memory.createFails = true;
     ports.sharedMemory = &memory;
     SharedStatusBlock block;
+    memory.createFails = false;  // a section could be had now, but publish makes none
     BatterySlotSet set(noWindow);
     block.fillFrom(set);
     block.publish();
@@ -321,11 +322,12 @@ TEST_F(SharedRecordTest, PlantedRecordsAreNeitherUsedNorWaitedOn) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(recordPath())))
             << "left where it is";
     }
+}
 
+TEST_F(SharedRecordTest, RecordPlantedByAnotherUserIsNeitherUsedNorRemoved) {
     if (::geteuid() != 0) {
-        return;  // only root can plant a file that another user owns
+        GTEST_SKIP() << "only root can plant a file that another user owns";
     }
-    std::filesystem::remove_all(recordPath());
     std::ofstream(recordPath()) << "";
     std::filesystem::resize_file(recordPath(), 2344);
     ASSERT_EQ(::chown(recordPath().c_str(), 65534, 65534), 0);

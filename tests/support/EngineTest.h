@@ -4,6 +4,7 @@
 
 #include "fakes/FakeBatteryDriver.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeDesktopNotifier.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
@@ -48,6 +49,7 @@ class EngineTest : public testing::Test {
         version = FakeOsVersion();
         shell = FakeShellOpen();
         help = FakeHelpViewer();
+        notifier = FakeDesktopNotifier();
         ports.batteryDriver = &driver;
         ports.systemPower = &power;
         ports.clock = &clock;
@@ -59,6 +61,7 @@ class EngineTest : public testing::Test {
         ports.osVersion = &version;
         ports.shellOpen = &shell;
         ports.helpViewer = &help;
+        ports.desktopNotifier = &notifier;
         displayHooks = displayUnderTest;
         monitorState = MonitorState{};
         powerStatus = SystemPowerStatus{};
@@ -91,4 +94,5 @@ class EngineTest : public testing::Test {
     FakeOsVersion version;
     FakeShellOpen shell;
     FakeHelpViewer help;
+    FakeDesktopNotifier notifier;
 };

@@ -1,0 +1,42 @@
+#include "app/HelpOptions.h"
+
+#include <cstring>
+
+#include "resources/ProductIdentity.h"
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: quenvor [/R] [/M]\n"
+    "Battery-charge monitor: samples the charge of every battery at a chosen interval,\n"
+    "estimates the discharge rate and the time left, and draws the charge chart.\n"
+    "\n"
+    "  /R         start a sampling run at once\n"
+    "  /M         open the mini monitor at once (it needs a run: give /R too)\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "A switch is decided by its second character in either case (/run is /R); every other\n"
+    "argument is ignored.\n"
+    "\n"
+    "Files: settings in $XDG_CONFIG_HOME/quenvor/qvconfig.dat (~/.config), the log in\n"
+    "$XDG_STATE_HOME/quenvor/quenvorlog.txt (~/.local/state). The windows need an X11\n"
+    "display (XWayland on a Wayland desktop); QT_QPA_PLATFORM chooses another Qt platform.\n"
+    "quenvor-status prints what a running monitor publishes.\n";
+
+}  // namespace
+
+std::string helpOrVersionText(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == nullptr) {
+            continue;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            return usage;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            return productVersionText("quenvor");
+        }
+    }
+    return {};
+}

@@ -1,0 +1,115 @@
+#include "platform/qt/DisplayApplication.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "resources/ProductIdentity.h"
+
+namespace {
+
+char platformOption[] = "-platform";
+char xcbPlatform[] = "xcb";
+
+// What Qt said while the platform started, held back so that a failure shows one line.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+
+QtMessageHandler passOn = nullptr;
+std::vector<HeldMessage>* held = nullptr;
+std::string chosenPlatform;  // empty: the program's own choice, xcb
+
+std::string failureLine(const QString& fatalText) {
+    if (!chosenPlatform.empty()) {
+        return "quenvor: the Qt platform \"" + chosenPlatform +
+               "\" (chosen with QT_QPA_PLATFORM or -platform) cannot be started";
+    }
+    if (fatalText.contains("Could not find the Qt platform plugin")) {
+        return "quenvor: Qt's xcb platform plugin is not installed (Debian: libqt6gui6)";
+    }
+    const char* display = std::getenv("DISPLAY");
+    return std::string("quenvor: cannot open the X11 display \"") + (display ? display : "") +
+           "\": no X server answers there";
+}
+
+void startupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", failureLine(text).c_str());
+        std::_Exit(1);
+    }
+    const char* category = context.category ? context.category : "";
+    if (held != nullptr && std::strncmp(category, "qt.qpa", 6) == 0) {
+        held->push_back({type, category, text});
+        return;
+    }
+    passOn(type, context, text);
+}
+
+bool namesPlatform(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            chosenPlatform = i + 1 < argc ? argv[i + 1] : "";
+            return true;
+        }
+    }
+    return false;
+}
+
+// Ends the process with one line when the program's own choice, xcb, has no display to
+// try; Qt would only abort later.
+void requireX11Display() {
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0') {
+        return;
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland != '\0') {
+        std::fprintf(stderr,
+                     "quenvor: this Wayland session offers no X11 display (DISPLAY is not set); "
+                     "quenvor runs on X11 or XWayland\n");
+    } else {
+        std::fprintf(stderr, "quenvor: no display to open its window on (DISPLAY is not set)\n");
+    }
+    std::exit(1);
+}
+
+}  // namespace
+
+DisplayApplication::DisplayApplication(int argc, char** argv) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0') {
+        chosenPlatform = platform;
+    }
+    const bool chosen = !chosenPlatform.empty() || namesPlatform(argc, argv);
+    arguments_.push_back(argv[0]);
+    if (!chosen) {
+        requireX11Display();
+        arguments_.push_back(platformOption);
+        arguments_.push_back(xcbPlatform);
+    }
+    arguments_.insert(arguments_.end(), argv + 1, argv + argc);
+    arguments_.push_back(nullptr);
+    argumentCount_ = static_cast<int>(arguments_.size()) - 1;
+
+    std::vector<HeldMessage> messages;
+    held = &messages;
+    passOn = qInstallMessageHandler(startupMessage);
+    application_ = std::make_unique<QApplication>(argumentCount_, arguments_.data());
+    qInstallMessageHandler(passOn);
+    held = nullptr;
+    for (const HeldMessage& m : messages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());
+        passOn(m.type, context, m.text);
+    }
+
+    // The desktop entry of the windows, for the desktop's task list and notifications.
+    QGuiApplication::setDesktopFileName(productDesktopId);
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+DisplayApplication::~DisplayApplication() = default;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QApplication>
+#include <memory>
+#include <vector>
+
+// The program's Qt application, on the display its windows need.
+//
+// Qt is asked for the xcb platform (X11, or XWayland on a Wayland desktop) unless
+// QT_QPA_PLATFORM or a -platform argument names another: the mini monitor and the dialogs
+// place their own windows, which only X11 allows. When no display can be opened (none
+// set, one that does not answer, a platform that cannot start) it prints one line on
+// standard error and ends the process with status 1, where Qt would abort.
+//
+// Qt sets the process locale from the environment; numbers are then formatted with a
+// point again (LC_NUMERIC "C"), as the log and the status panel write them whatever the
+// user's language.
+class DisplayApplication {
+  public:
+    DisplayApplication(int argc, char** argv);
+    ~DisplayApplication();
+
+    DisplayApplication(const DisplayApplication&) = delete;
+    DisplayApplication& operator=(const DisplayApplication&) = delete;
+
+  private:
+    std::vector<char*> arguments_;
+    int argumentCount_ = 0;
+    std::unique_ptr<QApplication> application_;
+};

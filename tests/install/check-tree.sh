@@ -1,0 +1,54 @@
+# Sourced by the install tests. check_tree ROOT: the installed files under ROOT are exactly
+# those of installed-files.txt, with their modes, icons of their folder's size, a valid
+# desktop entry and AppStream metadata, and manual pages that format without a warning.
+# Prints what is wrong and returns non-zero.
+check_tree() {
+    local root=$1 bad=0 f
+    local expected="$(dirname "${BASH_SOURCE[0]}")/installed-files.txt"
+    local difference
+    difference=$(diff -u "$expected" <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort))
+    if [ -n "$difference" ]; then
+        echo "FAIL: the installed files differ from installed-files.txt:"
+        echo "$difference"
+        bad=1
+    fi
+    for f in bin/quenvor bin/quenvor-status; do
+        [ "$(stat -c %a "$root/$f" 2> /dev/null)" = 755 ] || { echo "FAIL: $f is not 0755"; bad=1; }
+    done
+    while read -r f; do
+        case $f in bin/*) continue ;; esac
+        [ "$(stat -c %a "$root/$f" 2> /dev/null)" = 644 ] || { echo "FAIL: $f is not 0644"; bad=1; }
+    done < "$expected"
+    for f in "$root"/share/icons/hicolor/*x*/apps/*.png; do
+        local size=${f#"$root/share/icons/hicolor/"}
+        size=${size%%/*}
+        file "$f" | grep -q "PNG image data, ${size/x/ x }," ||
+            { echo "FAIL: $f is not a $size PNG: $(file -b "$f")"; bad=1; }
+    done
+    desktop-file-validate "$root/share/applications/com.vantorel.quenvor.desktop" ||
+        { echo "FAIL: desktop-file-validate"; bad=1; }
+    local report
+    report=$(appstreamcli validate-tree --no-net --pedantic --explain "$root" 2>&1)
+    if [ $? -ne 0 ] || grep -q -E '^ *[EWIP]: ' <<< "$report"; then
+        echo "FAIL: appstreamcli validate-tree:"
+        echo "$report"
+        bad=1
+    fi
+    for f in "$root"/share/man/man1/*.1.gz; do
+        local warnings
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$f" 2>&1 > /dev/null)
+        [ -z "$warnings" ] || { echo "FAIL: $(basename "$f"): $warnings"; bad=1; }
+        LC_ALL=C.UTF-8 man -l "$f" 2> /dev/null | grep -q '^SYNOPSIS' ||
+            { echo "FAIL: $(basename "$f") formats to no SYNOPSIS"; bad=1; }
+    done
+    return $bad
+}
+
+# require_tools TOOL...: exits 77 naming the first tool that is not installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null ||
+            { echo "skip: $tool is not installed (scripts/install-deps.sh installs it)"; exit 77; }
+    done
+}
