@@ -30,4 +30,6 @@ void centreOnMainWindow(WindowHandle dialog, WindowHandle reference) {
     const Position position = centredPosition(
         windows.windowRect(dialog), windows.windowRect(reference), screen.right, screen.bottom);
     windows.moveWindow(dialog, position.x, position.y);
+    // A window manager adds the dialog's frame only after it is shown: centre it again then.
+    windows.placeAgainWhenFramed(dialog, reference, centreOnMainWindow);
 }

@@ -15,5 +15,6 @@ struct Position {
 Position centredPosition(const Rect& dialog, const Rect& reference, int screenWidth,
                          int screenHeight);
 
-// Moves dialog there, centred on reference (the main window).
+// Moves dialog there, centred on reference (the main window), whole window on whole window;
+// again when a window manager frames the dialog later.
 void centreOnMainWindow(WindowHandle dialog, WindowHandle reference);

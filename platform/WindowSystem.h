@@ -43,6 +43,9 @@ struct Rect {
     int left, top, right, bottom;
 };
 
+// Moves window to where it belongs beside reference, from the windowRect of both.
+using WindowPlacement = void (*)(WindowHandle window, WindowHandle reference);
+
 // Windows and their controls, addressed by window handle and control id.
 class WindowSystem {
   public:
@@ -64,7 +67,14 @@ class WindowSystem {
     virtual Rect clientRect(WindowHandle window) = 0;
     // The whole window, frame included, in screen pixels.
     virtual Rect windowRect(WindowHandle window) = 0;
+    // Moves the whole window: its frame's top left corner goes to x, y.
     virtual void moveWindow(WindowHandle window, int x, int y) = 0;
+    // A window manager frames a window only some time after it is shown, and windowRect
+    // holds the frame only from then on. Runs place (window, reference) once when the frame
+    // arrives or changes, so that a placement made before it is made again with the whole
+    // window. A window that gets no frame never runs it.
+    virtual void placeAgainWhenFramed(WindowHandle window, WindowHandle reference,
+                                      WindowPlacement place) = 0;
     // The screen's size in pixels (right and bottom; left and top are 0).
     virtual Rect screenRect() = 0;
     // The smallest size the user may drag the whole window to, frame included.

@@ -23,6 +23,7 @@ package=(
 tests=(
     xvfb xauth                   # a display for the end-to-end tests and `make demo`
     libxcb1-dev                  # the screenshot tool finds the monitor's own window
+    openbox xdotool x11-utils    # a window manager for the end-to-end test, clicks, X geometry
     libgtest-dev libgmock-dev    # unit tests
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`

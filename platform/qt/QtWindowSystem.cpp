@@ -112,12 +112,19 @@ Rect QtWindowSystem::windowRect(WindowHandle handle) {
     if (w == nullptr) {
         return Rect{0, 0, 0, 0};
     }
-    return rectOf(w->frameGeometry());
+    return rectOf(w->wholeGeometry());
 }
 
 void QtWindowSystem::moveWindow(WindowHandle handle, int x, int y) {
     if (TemplateWindow* w = window(handle)) {
-        w->move(x, y);
+        w->moveWhole(x, y);
+    }
+}
+
+void QtWindowSystem::placeAgainWhenFramed(WindowHandle handle, WindowHandle reference,
+                                          WindowPlacement place) {
+    if (TemplateWindow* w = window(handle)) {
+        w->placeAgainWhenFramed(reference, place);
     }
 }
 

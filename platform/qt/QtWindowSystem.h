@@ -26,6 +26,8 @@ class QtWindowSystem : public WindowSystem {
     Rect clientRect(WindowHandle window) override;
     Rect windowRect(WindowHandle window) override;
     void moveWindow(WindowHandle window, int x, int y) override;
+    void placeAgainWhenFramed(WindowHandle window, WindowHandle reference,
+                              WindowPlacement place) override;
     Rect screenRect() override;
     void setMinimumSize(WindowHandle window, int width, int height) override;
     int runMessageLoop() override;

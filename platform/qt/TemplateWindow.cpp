@@ -10,8 +10,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimerEvent>
+#include <utility>
 
 #include "platform/qt/ChartHost.h"
+#include "platform/qt/DropDownList.h"
+#include "platform/qt/GroupFrame.h"
+#include "platform/qt/NativeWindowWatch.h"
 #include "platform/qt/QtWindowSystem.h"
 
 namespace {
@@ -73,6 +77,10 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
     }
     move(tpl.x, tpl.y);
     lastSize_ = client;
+    // An uncovered part is painted as a full paint would paint it, from the current state;
+    // the minimum size and a pending placement follow the frame the window manager adds.
+    watch_ = new NativeWindowWatch(
+        *this, [this] { requestPaint(); }, [this] { frameChanged(); });
 }
 
 void TemplateWindow::addControl(const ControlTemplate& c) {
@@ -88,6 +96,9 @@ void TemplateWindow::addControl(const ControlTemplate& c) {
                 defaultButton_ = id;
             }
             button->setAutoDefault(false);
+            if (!dialog_) {
+                button->installEventFilter(this);  // Enter presses no button of a window
+            }
             QObject::connect(button, &QPushButton::clicked, this, [this, id] {
                 send(WindowMessage{MessageKind::Command, id, NOTIFY_CLICKED});
             });
@@ -110,12 +121,10 @@ void TemplateWindow::addControl(const ControlTemplate& c) {
             widget = makeLabel(this, c.text, Qt::AlignHCenter, true);
             break;
         case ControlKind::GroupBox:
-            widget = new QGroupBox(QString::fromUtf8(c.text), this);
+            widget = new GroupFrame(QString::fromUtf8(c.text), this);
             break;
         case ControlKind::DropDownList: {
-            auto* box = new QComboBox(this);
-            box->setEditable(false);
-            box->setMaxVisibleItems(std::max(4, unitsToY(c.height) / box->sizeHint().height() + 6));
+            auto* box = new DropDownList(this, geometry.height());
             // Only a choice of the user's notifies, as a drop-down list does.
             QObject::connect(box, &QComboBox::activated, this, [this, id] {
                 send(WindowMessage{MessageKind::Command, id, NOTIFY_SELECTION_CHANGED});
@@ -182,7 +191,9 @@ QComboBox* TemplateWindow::combo(int id) const {
 void TemplateWindow::setTimer(int timerId, std::uint32_t intervalMs) {
     killTimer(timerId);
     const int interval = static_cast<int>(std::min<std::uint32_t>(intervalMs, 0x7FFFFFFF));
-    qtTimers_[timerId] = startTimer(interval);
+    // Precise: a coarse timer may fire up to 5 % early, and the run clock would then read
+    // a second short now and then.
+    qtTimers_[timerId] = startTimer(interval, Qt::PreciseTimer);
 }
 
 void TemplateWindow::killTimer(int timerId) {
@@ -241,6 +252,22 @@ void TemplateWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
+// A window that is not a dialog has no keyboard navigation: Tab and the arrow keys leave
+// the focus where it is.
+bool TemplateWindow::focusNextPrevChild(bool next) {
+    return dialog_ && QWidget::focusNextPrevChild(next);
+}
+
+bool TemplateWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            return true;  // a button reacts to Space only; Enter belongs to dialogs
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TemplateWindow::keyPressEvent(QKeyEvent* event) {
     if (dialog_ && event->key() == Qt::Key_Escape) {
         send(WindowMessage{MessageKind::Command, ID_CANCEL});
@@ -282,6 +309,9 @@ void TemplateWindow::setMinimumWholeSize(int width, int height) {
 
 void TemplateWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!dialog_ && focusWidget() == nullptr) {
+        setFocus();  // the window itself, not its first control, as no dialog navigation runs
+    }
     applyMinimumSize();
     requestPaint();
 }
@@ -291,6 +321,33 @@ void TemplateWindow::applyMinimumSize() {
         return;
     }
     // The limit is for the whole window; the frame, once known, is not client area.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    setMinimumSize((minimumWhole_ - frame).expandedTo(QSize(1, 1)));
+    const QMargins frame = watch_->frame();
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    setMinimumSize((minimumWhole_ - frameSize).expandedTo(QSize(1, 1)));
+}
+
+void TemplateWindow::frameChanged() {
+    applyMinimumSize();
+    if (placement_ != nullptr) {
+        const WindowPlacement place = std::exchange(placement_, nullptr);
+        place(handle_, placementReference_);
+    }
+}
+
+QRect TemplateWindow::wholeGeometry() const {
+    return geometry().marginsAdded(watch_->frame());
+}
+
+void TemplateWindow::moveWhole(int x, int y) {
+    if (windowHandle() == nullptr) {
+        move(x, y);  // before its native window exists Qt places the frame itself
+        return;
+    }
+    const QMargins frame = watch_->frame();
+    setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), size()));
+}
+
+void TemplateWindow::placeAgainWhenFramed(WindowHandle reference, WindowPlacement place) {
+    placement_ = place;
+    placementReference_ = reference;
 }

@@ -6,6 +6,7 @@
 #include "platform/WindowSystem.h"
 
 class ChartHost;
+class NativeWindowWatch;
 class QComboBox;
 class QEventLoop;
 class QtWindowSystem;
@@ -31,6 +32,13 @@ class TemplateWindow : public QWidget {
     void requestPaint();
     void setMinimumWholeSize(int width, int height);
 
+    // The whole window, frame included, in screen pixels; moving it places the frame.
+    QRect wholeGeometry() const;
+    void moveWhole(int x, int y);
+    // Runs place (handle, reference) once the window manager frames the window or changes
+    // its frame.
+    void placeAgainWhenFramed(WindowHandle reference, WindowPlacement place);
+
     // A modal dialog's loop: runs until finish.
     int runModal();
     void finish(int result);
@@ -47,10 +55,13 @@ class TemplateWindow : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void addControl(const ControlTemplate& control);
     void applyMinimumSize();
+    void frameChanged();
 
     QtWindowSystem& system_;
     WindowHandle handle_;
@@ -67,4 +78,7 @@ class TemplateWindow : public QWidget {
     bool dialog_;
     int defaultButton_ = -1;
     QEventLoop* modalLoop_ = nullptr;
+    NativeWindowWatch* watch_ = nullptr;
+    WindowPlacement placement_ = nullptr;
+    WindowHandle placementReference_ = noWindow;
 };

@@ -38,4 +38,17 @@ TEST_F(DialogPlacementTest, MovesTheDialogOnTheScreen) {
               (std::vector<int>{200, 200, 400, 300}));
 }
 
+// A window manager frames the dialog only after it is shown: it is then centred again,
+// frame to frame.
+TEST_F(DialogPlacementTest, CentresTheDialogAgainOnceItIsFramed) {
+    const WindowHandle dialog = 0x2000;
+    windows.windowRects[dialog] = Rect{0, 0, 200, 100};
+    windows.windowRects[window] = Rect{100, 100, 500, 400};
+    centreOnMainWindow(dialog, window);
+    windows.frameWindow(dialog, 1, 20, 1, 5);
+    const Rect framed = windows.windowRects[dialog];
+    EXPECT_EQ((std::vector<int>{framed.left, framed.top, framed.right, framed.bottom}),
+              (std::vector<int>{199, 187, 401, 312}));
+}
+
 }  // namespace

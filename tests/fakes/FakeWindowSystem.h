@@ -76,6 +76,23 @@ class FakeWindowSystem : public WindowSystem {
         r = Rect{x, y, x + r.right - r.left, y + r.bottom - r.top};
         calls.push_back("move " + std::to_string(x) + "," + std::to_string(y));
     }
+    // Placements to run again when a window is framed: frameWindow does so.
+    std::map<WindowHandle, std::pair<WindowHandle, WindowPlacement>> placements;
+    void placeAgainWhenFramed(WindowHandle window, WindowHandle reference,
+                              WindowPlacement place) override {
+        placements[window] = {reference, place};
+    }
+    // As a window manager does: the window grows by its frame around the client area.
+    void frameWindow(WindowHandle window, int left, int top, int right, int bottom) {
+        Rect& r = windowRects[window];
+        r = Rect{r.left - left, r.top - top, r.right + right, r.bottom + bottom};
+        const auto found = placements.find(window);
+        if (found != placements.end()) {
+            const auto [reference, place] = found->second;
+            placements.erase(found);
+            place(window, reference);
+        }
+    }
     Rect screenRect() override { return screen; }
     void showWindow(WindowHandle, bool visible) override {
         calls.push_back(visible ? "show" : "hide");

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QComboBox>
+
+// A combo box that only selects from its rows. Its list drops under the field, as many
+// whole rows high as the template's height (field and list together) allows, with a
+// scroll bar for the others; not a menu of every row laid over the field.
+class DropDownList : public QComboBox {
+  public:
+    // templateHeight: the pixels of field and dropped list together.
+    DropDownList(QWidget* parent, int templateHeight);
+
+    void showPopup() override;
+
+  private:
+    int templateHeight_;
+};
