@@ -1,8 +1,5 @@
 #include "app/MainWindow.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "app/ChargeChart.h"
 #include "app/CommandLine.h"
 #include "app/ComparisonRateTable.h"
@@ -15,13 +12,13 @@
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RunControl.h"
-#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/OsVersion.h"
 #include "platform/Ports.h"
 #include "resources/MainWindowTemplate.h"
 #include "storage/LogFile.h"
 #include "storage/OwnFiles.h"
+#include "storage/SaveFailureBox.h"
 #include "storage/Settings.h"
 #include "storage/SharedStatusBlock.h"
 
@@ -95,11 +92,7 @@ void showRunTime(WindowHandle window) {
 void shutDown(WindowHandle window) {
     Stop(window);
     if (settings.save() != 0) {
-        char text[1024];
-        std::snprintf(text, sizeof text, "Unable to save configuration file because: %s",
-                      ports.fileSystem->lastErrorText().c_str());
-        ports.messageBoxes->show(window, text, "Unable to save config", MessageButtons::Ok,
-                                 MessageIcon::None);
+        showSaveFailure(window);
     }
     // The drawing objects are plain values: nothing to release.
     sharedStatusBlock.reset();

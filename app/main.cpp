@@ -19,6 +19,7 @@
 #include "platform/linux/PowerSupplyClass.h"
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/QtDesktopNotifier.h"
+#include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtShellOpen.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     QtShellOpen shellOpen;
     QtHelpViewer helpViewer(windowSystem);
     QtDesktopNotifier desktopNotifier;
+    QtFileChooser fileChooser(windowSystem);
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     ports.shellOpen = &shellOpen;
     ports.helpViewer = &helpViewer;
     ports.desktopNotifier = &desktopNotifier;
+    ports.fileChooser = &fileChooser;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
 

@@ -3,4 +3,3 @@
 // The dialogs arrive one by one; until each exists its button does nothing.
 void openSystemInfoDialog(WindowHandle) {}
 void openBatteryInfoDialog(WindowHandle) {}
-void openConfigurationDialog(WindowHandle) {}

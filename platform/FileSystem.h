@@ -54,4 +54,9 @@ class FileSystem {
 
     // The system's text for the error of the last call that failed.
     virtual std::string lastErrorText() = 0;
+
+    // True when path names a regular file (a symbolic link is followed) that the user can
+    // open for reading; false for a folder, a device, a dangling link or a missing or
+    // unreadable file.
+    virtual bool canReadFile(const std::string& path) = 0;
 };

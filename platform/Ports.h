@@ -3,6 +3,7 @@
 class BatteryDriver;
 class Clock;
 class DesktopNotifier;
+class FileChooser;
 class FileSystem;
 class HelpViewer;
 class MessageBoxes;
@@ -29,6 +30,7 @@ struct Ports {
     ShellOpen* shellOpen = nullptr;
     HelpViewer* helpViewer = nullptr;
     DesktopNotifier* desktopNotifier = nullptr;
+    FileChooser* fileChooser = nullptr;
 };
 
 extern Ports ports;

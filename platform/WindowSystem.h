@@ -13,7 +13,7 @@ enum class MessageKind {
     Create,       // the window and its controls exist (a dialog: about to be shown)
     Size,         // width, height: the new client size
     Paint,        // the window was invalidated
-    Command,      // id: the control; notification: 0 clicked, 1 selection changed
+    Command,      // id: the control; notification: 0 clicked, 1 selection changed, 2 edited
     Timer,        // id: the timer
     DoubleClick,  // the left button, on the window or a control that passes mouse input on
     Close,        // the user asks to close; unhandled, the window is destroyed
@@ -26,6 +26,7 @@ inline constexpr int ID_CANCEL = 2;
 
 inline constexpr int NOTIFY_CLICKED = 0;
 inline constexpr int NOTIFY_SELECTION_CHANGED = 1;
+inline constexpr int NOTIFY_TEXT_CHANGED = 2;  // the user changed an edit's text
 
 struct WindowMessage {
     MessageKind kind;
@@ -111,4 +112,16 @@ class WindowSystem {
 
     // Dots per inch of the screen, vertically.
     virtual int logicalDpiY() = 0;
+
+    // Edits are read and written with controlText and setControlText; only the user's
+    // changes send a command (NOTIFY_TEXT_CHANGED).
+    // Check boxes: setting a check mark sends no command; a user's click does.
+    virtual void setCheck(WindowHandle window, int controlId, bool checked) = 0;
+    virtual bool isChecked(WindowHandle window, int controlId) = 0;
+
+    // Trackbars: positions from minimum to maximum, a position outside them set to the
+    // nearer end. Moving the thumb sends no command.
+    virtual void setTrackbarRange(WindowHandle window, int controlId, int minimum, int maximum) = 0;
+    virtual void setTrackbarPosition(WindowHandle window, int controlId, int position) = 0;
+    virtual int trackbarPosition(WindowHandle window, int controlId) = 0;
 };

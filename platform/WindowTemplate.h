@@ -21,6 +21,10 @@ enum class ControlKind {
     Picture,       // a framed bitmap; text: the bitmap resource's number
     Frame,         // an etched frame
     ChartHost,     // an etched frame whose picture the system's code draws
+    Edit,          // a bordered one-line edit that scrolls its text sideways
+    NumberEdit,    // an Edit into which the user can type digits only
+    CheckBox,      // a check box that changes its own check mark when clicked
+    Trackbar,      // a horizontal slider without tick marks
 };
 
 struct ControlTemplate {
@@ -28,6 +32,8 @@ struct ControlTemplate {
     ControlKind kind;
     const char* text;
     int x, y, width, height;
+    bool disabled = false;  // starts disabled
+    int labelFor = -1;      // a static text: the id of the control it names (screen readers)
 };
 
 struct WindowTemplate {
@@ -38,6 +44,7 @@ struct WindowTemplate {
     int x, y, width, height;
     bool resizable;
     std::span<const ControlTemplate> controls;
+    bool systemMenu = false;  // a dialog: a close box in its caption, which sends ID_CANCEL
 };
 
 // True when no two addressed controls of a template share an id.

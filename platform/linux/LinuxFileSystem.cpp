@@ -469,3 +469,20 @@ void LinuxFileSystem::removeStaleTemporaries(const std::string& path) {
 std::string LinuxFileSystem::lastErrorText() {
     return std::strerror(lastError_);
 }
+
+bool LinuxFileSystem::canReadFile(const std::string& path) {
+    // Only a regular file is opened at all: opening a device or a pipe can have effects of
+    // its own. The open tells whether this user may read it, the second look whether it is
+    // still the regular file it was; neither waits (O_NONBLOCK).
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    return regular;
+}

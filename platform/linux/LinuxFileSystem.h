@@ -28,6 +28,7 @@ class LinuxFileSystem : public FileSystem {
                      Durability durability) override;
     void removeStaleTemporaries(const std::string& path) override;
     std::string lastErrorText() override;
+    bool canReadFile(const std::string& path) override;
 
   private:
     enum class Replaced {

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/qt/QtWindowSystem.h"
 
@@ -26,12 +27,13 @@ QString QtHelpViewer::topicOf(const QString& file, int context) {
     return file.mid(start + begin.size(), end < 0 ? -1 : end - start - begin.size());
 }
 
-bool QtHelpViewer::showTopic(WindowHandle, const std::string& path, int context) {
+bool QtHelpViewer::showTopic(WindowHandle owner, const std::string& path, int context) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
     file_ = QString::fromUtf8(file.readAll());
+    owner_ = windows_.widget(owner);
     return show(context);
 }
 
@@ -61,6 +63,12 @@ bool QtHelpViewer::show(int context) {
     const int headEnd = file_.indexOf("</head>");
     const QString head = headEnd < 0 ? QString() : file_.left(headEnd + 7);
     browser_->setHtml(head + "<body>" + topic + "</body></html>");
+    // Transient for the window that asked, so that a modal dialog asking for help does not
+    // block the help window.
+    window_->winId();
+    if (owner_ != nullptr && owner_->windowHandle() != nullptr) {
+        window_->windowHandle()->setTransientParent(owner_->windowHandle());
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <memory>
 
 #include "platform/HelpViewer.h"
 
 class QTextBrowser;
-class QWidget;
 class QtWindowSystem;
 
 // The help window: one window for the whole program, showing one topic of the HTML help
@@ -31,4 +32,5 @@ class QtHelpViewer : public HelpViewer {
     std::unique_ptr<QWidget> window_;
     QTextBrowser* browser_ = nullptr;
     QString file_;
+    QPointer<QWidget> owner_;  // the window that asked last
 };

@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QWindow>
 #include <cmath>
 #include <utility>
@@ -87,6 +89,10 @@ int QtWindowSystem::runDialog(const WindowTemplate& tpl, WindowProcedure procedu
     // owner's transient for the window manager, and application-modal.
     auto* dialog = new TemplateWindow(*this, handle, tpl, procedure, nullptr, true);
     if (QWidget* ownerWidget = widget(owner); ownerWidget != nullptr) {
+        // A dialog's template position counts from the top-left corner of its owner's
+        // client area.
+        dialog->move(
+            ownerWidget->mapToGlobal(QPoint(dialog->unitsToX(tpl.x), dialog->unitsToY(tpl.y))));
         dialog->winId();  // makes its native window, to which the hint belongs
         if (dialog->windowHandle() != nullptr && ownerWidget->windowHandle() != nullptr) {
             dialog->windowHandle()->setTransientParent(ownerWidget->windowHandle());
@@ -207,6 +213,13 @@ void QtWindowSystem::setControlText(WindowHandle handle, int controlId, const ch
     } else if (auto* button = qobject_cast<QAbstractButton*>(c);
                button != nullptr && button->text() != string) {
         button->setText(string);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(c);
+               edit != nullptr && edit->text() != string) {
+        // The program's text stands as it is, also where the user could not type it.
+        const QValidator* validator = edit->validator();
+        edit->setValidator(nullptr);
+        edit->setText(string);
+        edit->setValidator(validator);
     }
 }
 
@@ -220,6 +233,9 @@ std::string QtWindowSystem::controlText(WindowHandle handle, int controlId) {
     }
     if (auto* box = qobject_cast<QComboBox*>(c)) {
         return box->currentText().toStdString();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+        return edit->text().toStdString();
     }
     return std::string();
 }
@@ -272,4 +288,36 @@ std::unique_ptr<Canvas> QtWindowSystem::paintControl(WindowHandle handle, int co
 int QtWindowSystem::logicalDpiY() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen == nullptr ? 96 : static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+}
+
+void QtWindowSystem::setCheck(WindowHandle handle, int controlId, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control(handle, controlId))) {
+        button->setChecked(checked);
+    }
+}
+
+bool QtWindowSystem::isChecked(WindowHandle handle, int controlId) {
+    auto* button = qobject_cast<QAbstractButton*>(control(handle, controlId));
+    return button != nullptr && button->isChecked();
+}
+
+void QtWindowSystem::setTrackbarRange(WindowHandle handle, int controlId, int minimum,
+                                      int maximum) {
+    if (auto* slider = qobject_cast<QSlider*>(control(handle, controlId))) {
+        slider->setRange(minimum, maximum);
+        // Page Up and Page Down move by a fifth of the range.
+        const long long range = static_cast<long long>(slider->maximum()) - slider->minimum();
+        slider->setPageStep(static_cast<int>(std::max(1LL, range / 5)));
+    }
+}
+
+void QtWindowSystem::setTrackbarPosition(WindowHandle handle, int controlId, int position) {
+    if (auto* slider = qobject_cast<QSlider*>(control(handle, controlId))) {
+        slider->setValue(position);  // kept within the range
+    }
+}
+
+int QtWindowSystem::trackbarPosition(WindowHandle handle, int controlId) {
+    auto* slider = qobject_cast<QSlider*>(control(handle, controlId));
+    return slider == nullptr ? 0 : slider->value();
 }

@@ -46,6 +46,11 @@ class QtWindowSystem : public WindowSystem {
     void invalidate(WindowHandle window, bool erase) override;
     std::unique_ptr<Canvas> paintControl(WindowHandle window, int controlId) override;
     int logicalDpiY() override;
+    void setCheck(WindowHandle window, int controlId, bool checked) override;
+    bool isChecked(WindowHandle window, int controlId) override;
+    void setTrackbarRange(WindowHandle window, int controlId, int minimum, int maximum) override;
+    void setTrackbarPosition(WindowHandle window, int controlId, int position) override;
+    int trackbarPosition(WindowHandle window, int controlId) override;
 
     // The Qt side, for the other Qt ports and for tests.
     TemplateWindow* window(WindowHandle handle) const;

@@ -1,5 +1,6 @@
 #include "platform/qt/TemplateWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
@@ -8,8 +9,11 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimerEvent>
+#include <QValidator>
 #include <utility>
 
 #include "platform/qt/ChartHost.h"
@@ -42,6 +46,48 @@ QLabel* makeLabel(QWidget* parent, const char* text, Qt::Alignment alignment, bo
     return label;
 }
 
+// Lets the user type and paste digits only, as a number edit does. Whatever other
+// characters the program put into the text (set with the validator taken off) may stay
+// or be deleted.
+class DigitsOnly : public QValidator {
+  public:
+    explicit DigitsOnly(QLineEdit* edit) : QValidator(edit) {
+        // Every text that stood in the edit, set by the program or accepted here.
+        QObject::connect(edit, &QLineEdit::textChanged, this,
+                         [this](const QString& text) { current_ = text; });
+    }
+
+    State validate(QString& input, int&) const override {
+        // Acceptable when the characters besides digits are those of the current text with
+        // some taken out: the change added no other character.
+        const QString before = nonDigits(current_);
+        qsizetype next = 0;
+        for (const QChar c : nonDigits(input)) {
+            while (next < before.size() && before[next] != c) {
+                ++next;
+            }
+            if (next == before.size()) {
+                return Invalid;
+            }
+            ++next;
+        }
+        return Acceptable;
+    }
+
+  private:
+    static QString nonDigits(const QString& text) {
+        QString rest;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9') {
+                rest += c;
+            }
+        }
+        return rest;
+    }
+
+    QString current_;
+};
+
 }  // namespace
 
 TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
@@ -59,12 +105,20 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
     const QFontMetrics metrics(font);
     baseX_ = (metrics.horizontalAdvance(QString::fromLatin1(alphabet)) / 26 + 1) / 2;
     baseY_ = metrics.height();
+    if (dialog && tpl.systemMenu) {
+        setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
     setWindowTitle(QString::fromUtf8(tpl.caption));
     setWindowIcon(system.productIcon());
     setAutoFillBackground(true);
     for (const ControlTemplate& control : tpl.controls) {
         addControl(control);
     }
+    // A screen reader names a control by the static text that stands for it.
+    for (const auto& [label, id] : labelsFor_) {
+        label->setBuddy(control(id));
+    }
+    widenCheckBoxesToTheirText();
     // Group boxes lie under the controls inside them, so their frames never cover a
     // control.
     for (QGroupBox* group : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
@@ -163,10 +217,63 @@ void TemplateWindow::addControl(const ControlTemplate& c) {
             widget = host;
             break;
         }
+        case ControlKind::Edit:
+        case ControlKind::NumberEdit: {
+            auto* edit = new QLineEdit(this);
+            if (c.kind == ControlKind::NumberEdit) {
+                edit->setValidator(new DigitsOnly(edit));
+            }
+            // The user's changes only, as the program's own texts send nothing.
+            QObject::connect(edit, &QLineEdit::textEdited, this, [this, id] {
+                send(WindowMessage{MessageKind::Command, id, NOTIFY_TEXT_CHANGED});
+            });
+            widget = edit;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(QString::fromUtf8(c.text), this);
+            QObject::connect(box, &QCheckBox::clicked, this, [this, id] {
+                send(WindowMessage{MessageKind::Command, id, NOTIFY_CLICKED});
+            });
+            widget = box;
+            break;
+        }
+        case ControlKind::Trackbar: {
+            auto* slider = new QSlider(Qt::Horizontal, this);
+            slider->setTickPosition(QSlider::NoTicks);
+            slider->setRange(0, 100);
+            slider->setPageStep(20);  // a fifth of the range
+            widget = slider;
+            break;
+        }
     }
     widget->setGeometry(geometry);
+    if (c.disabled) {
+        widget->setEnabled(false);
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && c.labelFor != -1) {
+        labelsFor_.emplace_back(label, c.labelFor);
+    }
     if (id != -1) {
         controls_[id] = widget;
+    }
+}
+
+void TemplateWindow::widenCheckBoxesToTheirText() {
+    // This font may need more room than the template's font did: a check box whose text
+    // would be cut grows toward its text's width, up to the next control on its row.
+    const QList<QWidget*> siblings = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QCheckBox* box : findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
+        QRect wanted = box->geometry();
+        wanted.setWidth(std::max(wanted.width(), box->sizeHint().width()));
+        for (const QWidget* other : siblings) {
+            const QRect beside = other->geometry();
+            if (other != box && beside.left() >= box->geometry().right() &&
+                beside.top() <= wanted.bottom() && beside.bottom() >= wanted.top()) {
+                wanted.setRight(std::min(wanted.right(), beside.left() - 1));
+            }
+        }
+        box->setGeometry(wanted);
     }
 }
 

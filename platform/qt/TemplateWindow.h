@@ -2,6 +2,8 @@
 
 #include <QWidget>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/WindowSystem.h"
 
@@ -9,14 +11,15 @@ class ChartHost;
 class NativeWindowWatch;
 class QComboBox;
 class QEventLoop;
+class QLabel;
 class QtWindowSystem;
 
 // A top-level window built from a template, whose events reach the system's window
 // procedure as messages.
 class TemplateWindow : public QWidget {
   public:
-    // A dialog has a fixed size, no system menu, and keys: Escape sends ID_CANCEL, Enter
-    // the default button's command.
+    // A dialog has a fixed size, no system menu unless its template asks for one, and keys:
+    // Escape sends ID_CANCEL, Enter the default button's command.
     TemplateWindow(QtWindowSystem& system, WindowHandle handle, const WindowTemplate& tpl,
                    WindowProcedure procedure, QWidget* owner, bool dialog);
 
@@ -60,6 +63,7 @@ class TemplateWindow : public QWidget {
 
   private:
     void addControl(const ControlTemplate& control);
+    void widenCheckBoxesToTheirText();
     void applyMinimumSize();
     void frameChanged();
 
@@ -81,4 +85,5 @@ class TemplateWindow : public QWidget {
     NativeWindowWatch* watch_ = nullptr;
     WindowPlacement placement_ = nullptr;
     WindowHandle placementReference_ = noWindow;
+    std::vector<std::pair<QLabel*, int>> labelsFor_;  // static texts and the ids they name
 };

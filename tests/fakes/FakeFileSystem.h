@@ -40,4 +40,6 @@ class FakeFileSystem : public FileSystem {
     }
     void removeStaleTemporaries(const std::string& path) override { cleaned.push_back(path); }
     std::string lastErrorText() override { return errorText; }
+    // A file can be read exactly when it is held.
+    bool canReadFile(const std::string& path) override { return files.count(path) != 0; }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -157,4 +158,32 @@ class FakeWindowSystem : public WindowSystem {
         return std::make_unique<RecordingCanvas>(drawn);
     }
     int logicalDpiY() override { return 96; }
+
+    // Check marks and trackbars; a trackbar is 0 to 100 until given a range, as a new one.
+    std::map<ControlKey, bool> checks;
+    std::map<ControlKey, std::pair<int, int>> trackbarRanges;
+    std::map<ControlKey, int> trackbarPositions;
+
+    void setCheck(WindowHandle window, int controlId, bool checked) override {
+        checks[{window, controlId}] = checked;
+    }
+    bool isChecked(WindowHandle window, int controlId) override {
+        const auto found = checks.find({window, controlId});
+        return found != checks.end() && found->second;
+    }
+    void setTrackbarRange(WindowHandle window, int controlId, int minimum, int maximum) override {
+        trackbarRanges[{window, controlId}] = {minimum, maximum};
+        setTrackbarPosition(window, controlId, trackbarPosition(window, controlId));
+    }
+    void setTrackbarPosition(WindowHandle window, int controlId, int position) override {
+        const auto found = trackbarRanges.find({window, controlId});
+        const auto [minimum, maximum] =
+            found == trackbarRanges.end() ? std::pair<int, int>{0, 100} : found->second;
+        trackbarPositions[{window, controlId}] =
+            std::clamp(position, minimum, std::max(minimum, maximum));
+    }
+    int trackbarPosition(WindowHandle window, int controlId) override {
+        const auto found = trackbarPositions.find({window, controlId});
+        return found == trackbarPositions.end() ? 0 : found->second;
+    }
 };

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/WindowTemplate.h"
+
+// The configuration dialog's template "OPTIONS".
+extern const WindowTemplate configurationTemplate;

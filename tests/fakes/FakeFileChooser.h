@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileChooser.h"
+
+// A file dialog that records what it was asked and gives the scripted choice: a path, or
+// nothing for a cancel.
+class FakeFileChooser : public FileChooser {
+  public:
+    struct Asked {
+        WindowHandle owner;
+        std::string title;
+        std::string filterName;
+        std::string pattern;
+        std::string defaultExtension;
+    };
+
+    std::optional<std::string> choice;
+    std::vector<Asked> asked;
+
+    bool chooseExistingFile(WindowHandle owner, const char* title, const char* filterName,
+                            const char* pattern, const char* defaultExtension,
+                            std::string& path) override {
+        asked.push_back({owner, title, filterName, pattern, defaultExtension});
+        if (!choice) {
+            return false;
+        }
+        path = *choice;
+        return true;
+    }
+};
