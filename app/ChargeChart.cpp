@@ -36,6 +36,29 @@ void drawReferenceLine(Canvas& canvas, const Pen& pen, int y0, float rate, int w
         y0 + chartPixel(settings.record.sampleTimeSec * 100 * rate * pixelsPerPercent + 1.0));
 }
 
+constexpr int backgroundPicture = 1;
+
+// The yellow field and the dotted percent grid with its labels.
+void drawBackground(Canvas& c, int w) {
+    const Brush previousBrush = c.selectBrush(chartBrush);
+    c.rectangle(chartRect.left, chartRect.top, w, chartRect.bottom);
+    c.selectBrush(previousBrush);
+    c.setTextColour({0, 0, 0});
+    c.setBackgroundMode(BackgroundMode::Opaque);
+    char label[32];
+    const Pen previousPen = c.selectPen(gridPen);
+    const Font previousFont = c.selectFont(gridLabelFont);
+    for (int k = 10; k <= 90; k += 10) {
+        const int y = chartPixel(k * pixelsPerPercent);
+        c.moveTo(1, y);
+        c.lineTo(w - 1, y);
+        std::snprintf(label, sizeof label, "%d%%", 100 - k);
+        c.textOut(5, y + 1, label);
+    }
+    c.selectPen(previousPen);
+    c.selectFont(previousFont);
+}
+
 void drawSummary(Canvas& canvas, WindowHandle window, const BatterySlotSet& set) {
     const Rect client = ports.windowSystem->controlRect(window, ID_CHART);
     const int width = client.right - client.left;
@@ -103,9 +126,12 @@ void paintChart(WindowHandle window) {
     const int h = chartRect.bottom;
     const SampleHistory& history = monitorState.history;
 
-    const Brush previousBrush = c.selectBrush(chartBrush);
-    c.rectangle(chartRect.left, chartRect.top, w, h);
-    c.selectBrush(previousBrush);
+    // The field, the percent grid and its labels change only with the chart's size: they
+    // are drawn once per size and kept.
+    if (!c.drawKept(backgroundPicture)) {
+        drawBackground(c, w);
+        c.keep(backgroundPicture);
+    }
     c.setTextColour({0, 0, 0});
     c.setBackgroundMode(BackgroundMode::Opaque);
 
@@ -121,16 +147,7 @@ void paintChart(WindowHandle window) {
 
     char label[32];
     const Pen previousPen = c.selectPen(gridPen);
-    const Font previousFont = c.selectFont(gridLabelFont);
-    for (int k = 10; k <= 90; k += 10) {
-        const int y = chartPixel(k * pixelsPerPercent);
-        c.moveTo(1, y);
-        c.lineTo(w - 1, y);
-        std::snprintf(label, sizeof label, "%d%%", 100 - k);
-        c.textOut(5, y + 1, label);
-    }
-
-    c.selectFont(timeLabelFont);
+    const Font previousFont = c.selectFont(timeLabelFont);
     for (int j = 1; j < count; ++j) {
         int index = start + j;
         if (index % 10 != 0) {
@@ -167,10 +184,12 @@ void paintChart(WindowHandle window) {
 
     c.selectPen(historyPen);
     c.moveTo(0, y0);
+    Point curve[shownSamples];
     for (int j = 0; j < count; ++j) {
         const int index = (start + j) % SampleHistory::capacity;
-        c.lineTo(chartPixel(j * pixelsPerSample + 1.0), sampleY(index));
+        curve[j] = Point{chartPixel(j * pixelsPerSample + 1.0), sampleY(index)};
     }
+    c.polylineTo(std::span<const Point>(curve, static_cast<std::size_t>(count)));
 
     if (monitorState.runSlotSet) {
         drawSummary(c, window, *monitorState.runSlotSet);

@@ -17,6 +17,7 @@
 #include "platform/linux/LinuxPowerInformation.h"
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
+#include "platform/linux/PowerSupplyClass.h"
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtFileChooser.h"
@@ -34,8 +35,9 @@ int main(int argc, char** argv) {
     }
     const DisplayApplication application(argc, argv);
 
-    LinuxBatteryDriver batteryDriver;
-    LinuxSystemPower systemPower;
+    PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
+    LinuxBatteryDriver batteryDriver(powerSupplies);
+    LinuxSystemPower systemPower(powerSupplies);
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;

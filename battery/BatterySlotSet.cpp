@@ -60,7 +60,13 @@ void BatterySlotSet::reset() {
 }
 
 void BatterySlotSet::query() {
+    // The power status and every device from one picture of the machine (the tick's own
+    // when the query runs inside a tick).
+    const std::unique_ptr<BatterySnapshot> snapshot = ports.batteryDriver->takeSnapshot();
     reset();
+    // Every slot's percent comes from this query alone, as in a new set: a value kept from
+    // an earlier query would sit beside another battery's capacity after a hot-unplug.
+    zero(percent);
     ports.systemPower->readStatus(powerStatusCopy);  // the result is deliberately ignored
     if (!deviceInfoSet) {
         return;

@@ -53,7 +53,7 @@ class BatterySlotSet {
     char16_t uniqueId[slotCount][batteryTextUnits];
     std::int32_t statusValid[slotCount];
     BatteryStatus status[slotCount];
-    float percent[slotCount];                         // kept when a query cannot compute it
+    float percent[slotCount];                         // of the last query; 0 where it had none
     std::uint32_t startCapacity[slotCount];           // written by the run's start only
     SystemPowerStatus powerStatusCopy;                // read at the beginning of the last query
     std::unique_ptr<BatteryDeviceSet> deviceInfoSet;  // null when it could not be made

@@ -1,17 +1,18 @@
-// One paint of the mini monitor on the two-battery laptop's tree, as its 500 ms timer runs
-// it: the query through the Linux driver, the drawing into the off-screen picture, its
-// shape and its showing on the real window port (offscreen platform). Beside its floor:
-// the query's raw reads and one copy of a 119 x 72 picture.
+// One paint of the mini monitor, as its 500 ms timer runs it: the query through the Linux
+// driver, the drawing into the off-screen picture, its shape and its showing on the real
+// window port (offscreen platform). Beside its floor: one pass over the files the query
+// needs and one copy of a 119 x 72 picture.
+
+#include "MiniMonitorBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWidget>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "RawReads.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "fakes/FakeOsVersion.h"
 #include "mini/MiniBars.h"
@@ -21,39 +22,28 @@
 #include "platform/Ports.h"
 #include "platform/linux/LinuxBatteryDriver.h"
 #include "platform/linux/LinuxSystemPower.h"
+#include "platform/linux/PowerSupplyClass.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "storage/Settings.h"
 
 namespace {
 
-// Made once for the process and never ended: benchmarks run more than once.
-void ensureApplication() {
-    static QApplication* application = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "quenvor-bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)application;
-}
-
-void BM_MiniPaintFloor(benchmark::State& state) {
+void miniPaintFloor(benchmark::State& state, const BenchTree* tree) {
+    const SinglePass pass(tree->root);
     std::vector<std::uint32_t> picture(119 * 72, 0x00FF0000);
     std::vector<std::uint32_t> shown(picture.size());
     for (auto _ : state) {
-        rawReads(2);
+        pass.run();
         std::memcpy(shown.data(), picture.data(), picture.size() * sizeof picture[0]);
         benchmark::DoNotOptimize(shown.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_MiniPaintFloor);
 
-void BM_MiniPaint(benchmark::State& state) {
-    ensureApplication();
-    LinuxBatteryDriver driver(benchFixture);
-    LinuxSystemPower power(benchFixture);
+void miniPaint(benchmark::State& state, const BenchTree* tree) {
+    PowerSupplyClass supplies(tree->root);
+    LinuxBatteryDriver driver(supplies);
+    LinuxSystemPower power(supplies);
     FakeMessageBoxes boxes;
     FakeOsVersion version;
     QtWindowSystem windows;
@@ -82,6 +72,10 @@ void BM_MiniPaint(benchmark::State& state) {
     monitorState.runSlotSet.reset();
     ports = Ports{};
 }
-BENCHMARK(BM_MiniPaint);
 
 }  // namespace
+
+void registerMiniMonitorBenchmarks(const BenchTree& tree) {
+    benchmark::RegisterBenchmark(("MiniPaint/" + tree.name).c_str(), miniPaint, &tree);
+    benchmark::RegisterBenchmark(("MiniPaintFloor/" + tree.name).c_str(), miniPaintFloor, &tree);
+}

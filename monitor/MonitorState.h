@@ -19,11 +19,23 @@ enum RunState : std::int32_t {
 struct SampleHistory {
     static constexpr int capacity = 1000;
 
+    // The log file's line of an entry as it was last written, with the values it was made
+    // from: a rewrite formats only the entries whose values changed since.
+    struct LogLine {
+        std::int32_t percent;
+        SystemTime time;
+        std::int32_t remainingSecs;
+        float totalLifeHours;
+        std::uint8_t length;  // 0: not made yet
+        char text[127];
+    };
+
     std::int32_t historyPercent[capacity];        // 0 to 100, -1 empty
     SystemTime historyTime[capacity];             // local time of the sample
     std::int32_t historyRemainingSecs[capacity];  // seconds, -1 unknown
     float historyTotalLifeHours[capacity];        // hours
     std::int32_t historyNext;                     // 0 to 999
+    LogLine historyLogLine[capacity];             // kept by the log (storage/LogFile)
 };
 
 // What was known of a battery slot when the last run started.

@@ -6,6 +6,7 @@
 #include "monitor/DisplayHooks.h"
 #include "monitor/LowChargeNotification.h"
 #include "monitor/MonitorState.h"
+#include "platform/BatteryDriver.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Ports.h"
@@ -47,9 +48,13 @@ void sampleTick(WindowHandle window) {
     if (!state.runSlotSet) {
         return;
     }
+    // One picture of the machine from the power status read to the publication: the
+    // tick's power status, the record's and its slots all show the same moment.
+    std::unique_ptr<BatterySnapshot> picture = ports.batteryDriver->takeSnapshot();
     const bool read = ports.systemPower->readStatus(powerStatus);
     state.sampleCount += 1;
     if (!read) {
+        picture.reset();  // ticks inside the box's loop take pictures of their own
         if (!failureBoxOpen) {
             failureBoxOpen = true;
             ports.messageBoxes->show(window, "Error getting battery status.\n", "Error",
@@ -68,6 +73,8 @@ void sampleTick(WindowHandle window) {
         sharedStatusBlock->fillFrom(*state.runSlotSet);
         sharedStatusBlock->publish();
     }
+    // Released before anything that can open a box, whose loop runs further ticks.
+    picture.reset();
 
     if (powerStatus.BatteryLifePercent > 100) {
         powerStatus.BatteryLifePercent = 100;

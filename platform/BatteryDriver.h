@@ -48,9 +48,23 @@ class BatteryDevice {
     virtual bool queryStatus(std::uint32_t tag, BatteryStatus& out) = 0;
 };
 
+// One picture of the machine's batteries. While one lives, SystemPower::readStatus and this
+// driver's device sets and devices all answer from the one reading made when the first of
+// them was taken; taking another meanwhile shares that reading. With none alive, every
+// call reads anew. A sample tick holds one from its power status read to its publication,
+// so its power status and its slots show the same moment.
+class BatterySnapshot {
+  public:
+    virtual ~BatterySnapshot() = default;
+};
+
 class BatteryDriver {
   public:
     virtual ~BatteryDriver() = default;
+
+    // Takes a picture of the machine (see BatterySnapshot); never fails: a reading that
+    // finds nothing makes the calls fail as they would without it.
+    virtual std::unique_ptr<BatterySnapshot> takeSnapshot() = 0;
 
     // The set of present battery device interfaces; null when it cannot be made. The
     // parent window is the one that any platform prompt would belong to.

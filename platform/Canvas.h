@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // A colour as red, green and blue.
@@ -34,6 +35,11 @@ struct Font {
     }
 };
 
+// A pixel position: on a canvas, or in a window's client area or on the screen.
+struct Point {
+    int x, y;
+};
+
 struct TextExtent {
     int cx, cy;
 };
@@ -60,6 +66,9 @@ class Canvas {
     // A line from the current position to (x, y), that end point excluded; (x, y) becomes
     // the current position.
     virtual void lineTo(int x, int y) = 0;
+    // The same pixels as lineTo to each point in turn, drawn as one line: the last point
+    // becomes the current position.
+    virtual void polylineTo(std::span<const Point> points) = 0;
     // Text with its cell's top-left corner at (x, y) (in the text's own direction).
     virtual void textOut(int x, int y, const std::string& text) = 0;
     virtual TextExtent textExtent(const std::string& text) = 0;
@@ -68,4 +77,11 @@ class Canvas {
     // The 16 x 16 icon resource name with its top-left corner at (x, y), drawn over what is
     // there (its transparent pixels leave it).
     virtual void drawIcon(int x, int y, const char* name) = 0;
+
+    // Pictures kept between paints of the same control, for the parts of a drawing that
+    // change only with the control's size. keep stores everything drawn so far under key;
+    // drawKept draws the picture stored under key and returns true, or returns false when
+    // none of this size is stored (the caller then draws it, and keeps it).
+    virtual void keep(int key) = 0;
+    virtual bool drawKept(int key) = 0;
 };

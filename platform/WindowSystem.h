@@ -55,10 +55,6 @@ struct Rect {
     int left, top, right, bottom;
 };
 
-struct Point {
-    int x, y;
-};
-
 // A borderless window placed in screen pixels, without a taskbar entry of its own.
 struct PopupStyle {
     const char* title;

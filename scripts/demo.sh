@@ -95,7 +95,7 @@ mount --bind "$tree" /sys/class/power_supply
 
 started_display=""
 if [ -z "${DISPLAY:-}" ]; then
-    start_xvfb 90 120 "$demo/xvfb.log" || { echo "demo: Xvfb did not start" >&2; exit 1; }
+    start_xvfb "$demo/xvfb.log" || { echo "demo: Xvfb did not start" >&2; exit 1; }
     started_display=$XVFB_PID
 fi
 

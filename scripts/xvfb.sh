@@ -1,22 +1,23 @@
 # Sourced by scripts that need a display of their own.
 #
-# start_xvfb FIRST LAST LOG [OPTION...]: starts Xvfb on the first free display number from
-# FIRST to LAST, logging to LOG, with the server options given, waits until it accepts
-# clients, exports DISPLAY and sets XVFB_PID. Returns non-zero when no number is free or the
+# start_xvfb LOG [OPTION...]: starts Xvfb on a free display number, logging to LOG, with
+# the server options given, waits until it accepts clients, exports DISPLAY and sets
+# XVFB_PID. The server picks the number itself (-displayfd) under its own lock file, so
+# scripts that start at the same moment never share a display. Returns non-zero when the
 # server does not come up.
 start_xvfb() {
-    local first=$1 last=$2 log=$3 n display=""
-    shift 3
-    for n in $(seq "$first" "$last"); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-    done
-    [ -n "$display" ] || return 1
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp "$@" > "$log" 2>&1 &
+    local log=$1 number="" numberFile
+    shift
+    numberFile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3> "$numberFile" > "$log" 2>&1 &
     XVFB_PID=$!
-    export DISPLAY=$display
     for _ in $(seq 100); do
-        [ -e "/tmp/.X11-unix/X${display#:}" ] && return 0
+        number=$(tr -d '[:space:]' < "$numberFile")
+        [ -n "$number" ] && break
+        kill -0 "$XVFB_PID" 2> /dev/null || break
         sleep 0.1
     done
-    return 1
+    rm -f "$numberFile"
+    [ -n "$number" ] || return 1
+    export DISPLAY=":$number"
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "monitor/MonitorState.h"
 #include "platform/FileSystem.h"
@@ -54,6 +55,54 @@ __attribute__((format(printf, 2, 3))) void append(std::string& text, const char*
     text += line;
 }
 
+// "%04d-%02d-%02d, %02d:%02d:%02d, %d%%, %0.2f, %d" without printf's cost: this runs for
+// every new sample.
+void appendSampleLine(std::string& text, const SampleHistory& history, int i) {
+    const SystemTime& t = history.historyTime[i];
+    appendPadded(text, t.year, 4);
+    text += '-';
+    appendPadded(text, t.month, 2);
+    text += '-';
+    appendPadded(text, t.day, 2);
+    text += ", ";
+    appendPadded(text, t.hour, 2);
+    text += ':';
+    appendPadded(text, t.minute, 2);
+    text += ':';
+    appendPadded(text, t.second, 2);
+    text += ", ";
+    appendNumber(text, history.historyPercent[i]);
+    text += "%, ";
+    appendHundredths(text, history.historyTotalLifeHours[i]);
+    text += ", ";
+    appendNumber(text, history.historyRemainingSecs[i]);
+    text += "\r\n";
+}
+
+// Whether line was made from entry i's values as they are now (compared as bytes, so that
+// a NaN in the total life compares equal to itself).
+bool madeFrom(const SampleHistory::LogLine& line, const SampleHistory& history, int i) {
+    return line.length > 0 && line.percent == history.historyPercent[i] &&
+           line.remainingSecs == history.historyRemainingSecs[i] &&
+           std::memcmp(&line.totalLifeHours, &history.historyTotalLifeHours[i],
+                       sizeof line.totalLifeHours) == 0 &&
+           std::memcmp(&line.time, &history.historyTime[i], sizeof line.time) == 0;
+}
+
+void makeLine(SampleHistory::LogLine& line, const SampleHistory& history, int i) {
+    std::string text;
+    appendSampleLine(text, history, i);
+    line.percent = history.historyPercent[i];
+    line.time = history.historyTime[i];
+    line.remainingSecs = history.historyRemainingSecs[i];
+    line.totalLifeHours = history.historyTotalLifeHours[i];
+    const bool fits = text.size() <= sizeof line.text;
+    line.length = fits ? static_cast<std::uint8_t>(text.size()) : 0;
+    if (fits) {
+        std::memcpy(line.text, text.data(), text.size());
+    }
+}
+
 }  // namespace
 
 std::string logText(int& lines) {
@@ -73,7 +122,7 @@ std::string logText(int& lines) {
     text += "\r\n";
     text += "Date, Time, %Charge, Total life(hours), Remaining life(sec)\r\n";
 
-    const SampleHistory& history = monitorState.history;
+    SampleHistory& history = monitorState.history;
     const int next = history.historyNext;
     text.reserve(text.size() + SampleHistory::capacity * 48);
     lines = 0;
@@ -82,27 +131,15 @@ std::string logText(int& lines) {
         if (history.historyPercent[i] == -1) {
             continue;
         }
-        // "%04d-%02d-%02d, %02d:%02d:%02d, %d%%, %0.2f, %d" without printf's cost: this runs
-        // for up to 999 lines after every sample.
-        const SystemTime& t = history.historyTime[i];
-        appendPadded(text, t.year, 4);
-        text += '-';
-        appendPadded(text, t.month, 2);
-        text += '-';
-        appendPadded(text, t.day, 2);
-        text += ", ";
-        appendPadded(text, t.hour, 2);
-        text += ':';
-        appendPadded(text, t.minute, 2);
-        text += ':';
-        appendPadded(text, t.second, 2);
-        text += ", ";
-        appendNumber(text, history.historyPercent[i]);
-        text += "%, ";
-        appendHundredths(text, history.historyTotalLifeHours[i]);
-        text += ", ";
-        appendNumber(text, history.historyRemainingSecs[i]);
-        text += "\r\n";
+        SampleHistory::LogLine& line = history.historyLogLine[i];
+        if (!madeFrom(line, history, i)) {
+            makeLine(line, history, i);
+        }
+        if (line.length > 0) {
+            text.append(line.text, line.length);
+        } else {
+            appendSampleLine(text, history, i);  // too long to keep
+        }
         ++lines;
     }
     return text;

@@ -1,6 +1,7 @@
 #include "platform/linux/AttributeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,16 +9,33 @@
 
 bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
     out.clear();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Sysfs attributes are regular files. Without O_NONBLOCK a FIFO in their place would
+    // block the open until a writer came; anything but a regular file counts as absent.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    // One byte more than allowed tells a file that is too long from one that fits.
-    out.resize(maxBytes + 1);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // One byte more than allowed tells a file that is too long from one that fits. A read
+    // that returns less than it was offered has reached the end of a regular file: sysfs
+    // gives the whole value at once, so one read call is the rule. The bytes land in a
+    // buffer on the stack first, so that only what was read is copied.
+    char stackBuffer[8193];
+    std::string heapBuffer;
+    char* buffer = stackBuffer;
+    if (maxBytes + 1 > sizeof stackBuffer) {
+        heapBuffer.resize(maxBytes + 1);
+        buffer = heapBuffer.data();
+    }
+    const std::size_t size = maxBytes + 1;
     std::size_t used = 0;
     bool ok = true;
-    while (used < out.size()) {
-        const ssize_t got = ::read(fd, out.data() + used, out.size() - used);
+    while (used < size) {
+        const ssize_t got = ::read(fd, buffer + used, size - used);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -25,17 +43,17 @@ bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
             ok = false;
             break;
         }
-        if (got == 0) {
+        const std::size_t offered = size - used;
+        used += static_cast<std::size_t>(got);
+        if (static_cast<std::size_t>(got) < offered) {
             break;
         }
-        used += static_cast<std::size_t>(got);
     }
     ::close(fd);
     if (!ok || used > maxBytes) {
-        out.clear();
         return false;
     }
-    out.resize(used);
+    out.assign(buffer, used);
     return true;
 }
 

@@ -11,8 +11,9 @@
 // Largest attribute value the kernel prints (one page).
 inline constexpr std::size_t maxAttributeBytes = 4096;
 
-// Reads the whole file at path into out, at most maxBytes. False when it cannot be opened
-// or read, or is longer than maxBytes (then out is empty).
+// Reads the whole file at path into out, at most maxBytes, without ever blocking. False
+// when it cannot be opened or read, is not a regular file (a FIFO, a device, a folder), or
+// is longer than maxBytes (then out is empty).
 bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out);
 
 // The value of an attribute file's text: without the one trailing newline the kernel

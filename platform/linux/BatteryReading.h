@@ -7,6 +7,9 @@
 
 class SupplySnapshot;
 
+// Below 10 mW (0.01 W) a battery counts as idle: no drain to estimate a time from.
+inline constexpr double minimumRateMw = 10.0;
+
 // What a battery supply's attributes say in the units of the battery records: the
 // capacities, voltage, rate and state that both the battery driver and the system power
 // status are built from. Only reading and scaling happen here; the engine derives the rest.

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "platform/linux/BatteryReading.h"
-#include "platform/linux/PowerSupplyClass.h"
-#include "platform/linux/SupplySnapshot.h"
 #include "platform/linux/SupplyText.h"
 
+namespace {
+
+// The battery supplies of one reading of the class, as device interfaces.
 class LinuxBatteryDeviceSet : public BatteryDeviceSet {
   public:
-    explicit LinuxBatteryDeviceSet(LinuxBatteryDriver& driver) : driver_(driver) {}
+    explicit LinuxBatteryDeviceSet(PowerSupplyClass& supplies) : supplies_(supplies) {}
 
     Enumeration enumerateInterface(int memberIndex) override {
         if (memberIndex == 0 && !rescan()) {
@@ -49,28 +50,24 @@ class LinuxBatteryDeviceSet : public BatteryDeviceSet {
         return memberIndex >= 0 && static_cast<std::size_t>(memberIndex) < paths_.size();
     }
 
-    // Lists the battery supplies and the AC line state anew, once per query.
+    // Lists the battery supplies anew, once per query.
     bool rescan() {
         paths_.clear();
-        std::vector<SupplyEntry> supplies;
-        if (!scanPowerSupplies(driver_.root_, supplies)) {
+        const std::shared_ptr<const ClassSnapshot> reading = supplies_.reading();
+        if (!reading->listed) {
             return false;
         }
-        for (const SupplyEntry& supply : supplies) {
+        for (const ClassSnapshot::Supply& supply : reading->supplies) {
             if (isSlotBattery(supply.role)) {
-                paths_.push_back(driver_.root_ + '/' + supply.name);
+                paths_.push_back(supplies_.root() + '/' + supply.name);
             }
         }
-        driver_.lineStatus_ = readLineStatus(driver_.root_, supplies);
-        driver_.haveLineStatus_ = true;
         return true;
     }
 
-    LinuxBatteryDriver& driver_;
+    PowerSupplyClass& supplies_;
     std::vector<std::string> paths_;
 };
-
-namespace {
 
 constexpr std::uint32_t fnvOffset = 2166136261u;
 constexpr std::uint32_t fnvPrime = 16777619u;
@@ -99,23 +96,22 @@ void writeChemistry(std::optional<std::string_view> technology, std::uint8_t che
 
 class LinuxBatteryDevice : public BatteryDevice {
   public:
-    LinuxBatteryDevice(std::string folder, std::uint8_t lineStatus)
-        : folder_(std::move(folder)), lineStatus_(lineStatus) {}
-
-    bool load() {
-        if (!snapshot_.load(folder_)) {
-            return false;
-        }
-        ups_ = snapshot_.text("type") == "UPS";
-        if (snapshot_.present()) {
-            reading_ = readBattery(snapshot_, lineStatus_);
+    // The battery supply of reading; reading stays alive with the device.
+    LinuxBatteryDevice(std::shared_ptr<const ClassSnapshot> reading,
+                       const ClassSnapshot::Supply& supply, std::string folder)
+        : reading_(std::move(reading)),
+          snapshot_(*supply.attributes),
+          folder_(std::move(folder)),
+          lineStatus_(reading_->lineStatus),
+          ups_(snapshot_.text("type") == "UPS") {
+        if (supply.battery) {
+            battery_ = *supply.battery;
             std::uint32_t hash = fnvOffset;
             for (const char* attribute : {"manufacturer", "model_name", "serial_number"}) {
                 hash = hashText(hash, snapshot_.text(attribute).value_or(""));
             }
             tag_ = hash == 0 ? 1 : hash;
         }
-        return true;
     }
 
     bool queryTag(std::uint32_t, std::uint32_t& tag) override {
@@ -142,7 +138,7 @@ class LinuxBatteryDevice : public BatteryDevice {
             case Level::BatteryUniqueID:
                 return uniqueId(out);
             case Level::BatteryEstimatedTime:
-                return put(out, reading_.estimatedTime);
+                return put(out, battery_.estimatedTime);
             case Level::BatteryInformation:
                 return put(out, information());
             case Level::BatteryManufactureDate:
@@ -163,17 +159,17 @@ class LinuxBatteryDevice : public BatteryDevice {
         if (lineStatus_ == AC_LINE_ONLINE) {
             out.PowerState |= BATTERY_POWER_ON_LINE;
         }
-        if (reading_.state == BatteryReading::State::Discharging) {
+        if (battery_.state == BatteryReading::State::Discharging) {
             out.PowerState |= BATTERY_DISCHARGING;
-        } else if (reading_.state == BatteryReading::State::Charging) {
+        } else if (battery_.state == BatteryReading::State::Charging) {
             out.PowerState |= BATTERY_CHARGING;
         }
-        if (reading_.critical) {
+        if (battery_.critical) {
             out.PowerState |= BATTERY_CRITICAL;
         }
-        out.Capacity = reading_.remaining;
-        out.Voltage = reading_.voltage;
-        out.Rate = reading_.rate;
+        out.Capacity = battery_.remaining;
+        out.Voltage = battery_.voltage;
+        out.Rate = battery_.rate;
         return true;
     }
 
@@ -225,7 +221,7 @@ class LinuxBatteryDevice : public BatteryDevice {
     BatteryInformation information() const {
         BatteryInformation info{};
         info.Capabilities = BATTERY_SYSTEM_BATTERY;
-        if (reading_.relative) {
+        if (battery_.relative) {
             info.Capabilities |= BATTERY_CAPACITY_RELATIVE;
         }
         if (ups_) {
@@ -233,9 +229,9 @@ class LinuxBatteryDevice : public BatteryDevice {
         }
         info.Technology = 1;
         writeChemistry(snapshot_.text("technology"), info.Chemistry);
-        info.DesignedCapacity = reading_.designedCapacity;
-        info.FullChargedCapacity = reading_.fullChargedCapacity;
-        info.DefaultAlert1 = reading_.alarm;
+        info.DesignedCapacity = battery_.designedCapacity;
+        info.FullChargedCapacity = battery_.fullChargedCapacity;
+        info.DefaultAlert1 = battery_.alarm;
         const std::optional<std::int64_t> cycles = snapshot_.count("cycle_count");
         info.CycleCount = cycles && *cycles <= UINT32_MAX ? static_cast<std::uint32_t>(*cycles) : 0;
         return info;
@@ -266,36 +262,45 @@ class LinuxBatteryDevice : public BatteryDevice {
         return put(out, kelvinTenths);
     }
 
+    std::shared_ptr<const ClassSnapshot> reading_;
+    const SupplySnapshot& snapshot_;
     std::string folder_;
-    bool ups_ = false;
     std::uint8_t lineStatus_;
-    SupplySnapshot snapshot_;
-    BatteryReading reading_;
-    std::uint32_t tag_ = 0;
+    bool ups_;
+    BatteryReading battery_;
+    std::uint32_t tag_ = 0;  // 0: the bay holds no battery
 };
 
 }  // namespace
 
-LinuxBatteryDriver::LinuxBatteryDriver(std::string root) : root_(std::move(root)) {}
+LinuxBatteryDriver::LinuxBatteryDriver(PowerSupplyClass& supplies) : supplies_(supplies) {}
+
+LinuxBatteryDriver::LinuxBatteryDriver(std::string root)
+    : own_(std::make_unique<PowerSupplyClass>(std::move(root))), supplies_(*own_) {}
+
+std::unique_ptr<BatterySnapshot> LinuxBatteryDriver::takeSnapshot() {
+    return supplies_.takeSnapshot();
+}
 
 std::unique_ptr<BatteryDeviceSet> LinuxBatteryDriver::createDeviceSet(WindowHandle) {
-    DIR* dir = ::opendir(root_.c_str());
+    DIR* dir = ::opendir(supplies_.root().c_str());
     if (dir == nullptr) {
         return nullptr;
     }
     ::closedir(dir);
-    return std::make_unique<LinuxBatteryDeviceSet>(*this);
+    return std::make_unique<LinuxBatteryDeviceSet>(supplies_);
 }
 
 std::unique_ptr<BatteryDevice> LinuxBatteryDriver::openDevice(const char* path) {
-    std::vector<SupplyEntry> supplies;
-    if (!haveLineStatus_ && scanPowerSupplies(root_, supplies)) {
-        lineStatus_ = readLineStatus(root_, supplies);
-        haveLineStatus_ = true;
-    }
-    auto device = std::make_unique<LinuxBatteryDevice>(path, lineStatus_);
-    if (!device->load()) {
+    const std::string_view text = path;
+    const std::size_t slash = text.find_last_of('/');
+    if (slash == std::string_view::npos || text.substr(0, slash) != supplies_.root()) {
         return nullptr;
     }
-    return device;
+    std::shared_ptr<const ClassSnapshot> reading = supplies_.reading();
+    const ClassSnapshot::Supply* supply = reading->find(text.substr(slash + 1));
+    if (supply == nullptr || !isSlotBattery(supply->role)) {
+        return nullptr;  // gone, or never a battery
+    }
+    return std::make_unique<LinuxBatteryDevice>(std::move(reading), *supply, std::string(text));
 }

@@ -5,11 +5,13 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -59,11 +61,13 @@ std::string temporaryPrefix(const std::string& target) {
 }
 
 // Follows the symlinks that path's last part leads through to the file they end at, which
-// need not exist yet. False, with error set, on a loop or an unreadable link.
-bool resolveTarget(const std::string& path, std::string& target, int& error) {
+// need not exist yet; found tells whether it does, and info then holds what lstat said of it
+// (the file itself, no link). False, with error set, on a loop or an unreadable link.
+bool resolveTarget(const std::string& path, std::string& target, struct stat& info, bool& found,
+                   int& error) {
     target = path;
+    found = false;
     for (int hop = 0; hop <= maxSymlinkHops; ++hop) {
-        struct stat info {};
         if (::lstat(target.c_str(), &info) != 0) {
             if (errno == ENOENT) {
                 return true;  // a file still to be made
@@ -72,6 +76,7 @@ bool resolveTarget(const std::string& path, std::string& target, int& error) {
             return false;
         }
         if (!S_ISLNK(info.st_mode)) {
+            found = true;
             return true;
         }
         char link[PATH_MAX];
@@ -89,6 +94,26 @@ bool resolveTarget(const std::string& path, std::string& target, int& error) {
     }
     error = ELOOP;
     return false;
+}
+
+// Six characters for a temporary file's name, as mkstemp's XXXXXX takes them, from a mix
+// of the clock, a counter and the process's own addresses: O_EXCL keeps any clash harmless.
+std::string randomSuffix() {
+    static std::uint64_t counter = 0;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t x =
+        static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+        reinterpret_cast<std::uintptr_t>(&counter) ^ (++counter * 0x9E3779B97F4A7C15u);
+    constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix(temporaryRandomChars, 'X');
+    for (char& c : suffix) {
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9u;
+        x ^= x >> 27;
+        c = letters[x % (sizeof letters - 1)];
+    }
+    return suffix;
 }
 
 // Makes folder and the folders above it that are missing, private to the user.
@@ -247,19 +272,19 @@ bool LinuxFileSystem::readFile(const std::string& path, std::string& contents,
 
 bool LinuxFileSystem::replaceFile(const std::string& path, std::string_view contents,
                                   Durability durability) {
+    // Few calls: this runs after every sample with auto-logging. One lstat per link to
+    // follow (it also tells what the file is), access, the new file's open, its lock and
+    // check, one write, the rename and the close.
     if (path.empty()) {
         lastError_ = ENOENT;
         return false;
     }
-    if (!makeFolders(folderOf(path), lastError_)) {
-        return false;
-    }
     std::string target;
-    if (!resolveTarget(path, target, lastError_)) {
+    struct stat existing {};
+    bool exists = false;
+    if (!resolveTarget(path, target, existing, exists, lastError_)) {
         return false;
     }
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists) {
         if (!S_ISREG(existing.st_mode)) {
             // Never replaced by a file, nor written: a folder, a device, a pipe.
@@ -277,7 +302,16 @@ bool LinuxFileSystem::replaceFile(const std::string& path, std::string_view cont
             return false;
         }
     }
-    switch (replaceWhole(target, contents, durability, exists, existing.st_mode & 07777)) {
+    Replaced replaced =
+        replaceWhole(target, contents, durability, exists, existing.st_mode & 07777);
+    if (replaced == Replaced::NoRoomBeside && lastError_ == ENOENT && target == path) {
+        // The path's folders are missing: made private to the user, then once more.
+        if (!makeFolders(folderOf(path), lastError_)) {
+            return false;
+        }
+        replaced = replaceWhole(target, contents, durability, exists, existing.st_mode & 07777);
+    }
+    switch (replaced) {
         case Replaced::Done:
             return true;
         case Replaced::Failed:
@@ -297,16 +331,23 @@ LinuxFileSystem::Replaced LinuxFileSystem::replaceWhole(const std::string& targe
     const std::string folder = folderOf(target);
     std::string temporary;
     Descriptor fd;
-    // The lock tells removeStaleTemporaries that this file is being written. Should that
-    // have unlinked it between its creation and the lock, another one is made.
-    for (int attempt = 0; attempt < 3 && !fd.valid(); ++attempt) {
-        temporary = folder + '/' + temporaryPrefix(target) + "XXXXXX";
-        fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
+    // Made with the old file's mode (a new one's is 0666 less the umask), so that fchmod
+    // is called only where the umask or the folder took bits away. The lock tells
+    // removeStaleTemporaries that this file is being written; should that have unlinked it
+    // between its creation and the lock, another one is made.
+    const mode_t createMode = exists ? static_cast<mode_t>(mode) : 0666;
+    struct stat info {};
+    for (int attempt = 0; attempt < 8 && !fd.valid(); ++attempt) {
+        temporary = folder + '/' + temporaryPrefix(target) + randomSuffix();
+        fd.reset(::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        createMode));
         if (!fd.valid()) {
+            if (errno == EEXIST) {
+                continue;
+            }
             lastError_ = errno;
             return Replaced::NoRoomBeside;
         }
-        struct stat info {};
         if (::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &info) != 0 ||
             info.st_nlink == 0) {
             fd.reset();
@@ -316,10 +357,9 @@ LinuxFileSystem::Replaced LinuxFileSystem::replaceWhole(const std::string& targe
         lastError_ = EAGAIN;
         return Replaced::Failed;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t newMode = exists ? static_cast<mode_t>(mode) : 0666 & ~mask;
-    const bool written = ::fchmod(fd.get(), newMode) == 0 && writeAllAt(fd.get(), contents, 0) &&
+    const mode_t wanted = exists ? createMode : createMode & ~umaskBits();
+    const bool moded = (info.st_mode & 07777) == wanted || ::fchmod(fd.get(), wanted) == 0;
+    const bool written = moded && writeAllAt(fd.get(), contents, 0) &&
                          (durability == Durability::Cached || ::fsync(fd.get()) == 0);
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         lastError_ = errno;
@@ -330,6 +370,16 @@ LinuxFileSystem::Replaced LinuxFileSystem::replaceWhole(const std::string& targe
         syncFolder(folder);
     }
     return Replaced::Done;
+}
+
+mode_t LinuxFileSystem::umaskBits() {
+    if (!haveUmask_) {
+        // umask can only be read by setting it; it is read once, as nothing else sets it.
+        umask_ = ::umask(0);
+        ::umask(umask_);
+        haveUmask_ = true;
+    }
+    return umask_;
 }
 
 bool LinuxFileSystem::rewriteInPlace(const std::string& target, std::string_view contents,
@@ -375,7 +425,9 @@ bool LinuxFileSystem::rewriteInPlace(const std::string& target, std::string_view
 void LinuxFileSystem::removeStaleTemporaries(const std::string& path) {
     std::string target;
     int error = 0;
-    if (path.empty() || !resolveTarget(path, target, error)) {
+    struct stat targetInfo {};
+    bool found = false;
+    if (path.empty() || !resolveTarget(path, target, targetInfo, found, error)) {
         return;
     }
     const std::string prefix = temporaryPrefix(target);

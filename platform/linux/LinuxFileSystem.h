@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -38,7 +40,10 @@ class LinuxFileSystem : public FileSystem {
                           Durability durability, bool exists, unsigned mode);
     bool rewriteInPlace(const std::string& target, std::string_view contents,
                         Durability durability);
+    mode_t umaskBits();
 
     std::string exeLink_;
     int lastError_ = 0;
+    mode_t umask_ = 0;
+    bool haveUmask_ = false;
 };

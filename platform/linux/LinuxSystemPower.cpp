@@ -4,12 +4,8 @@
 #include <vector>
 
 #include "platform/linux/BatteryReading.h"
-#include "platform/linux/PowerSupplyClass.h"
-#include "platform/linux/SupplySnapshot.h"
 
 namespace {
-
-constexpr double minimumRateMw = 10.0;
 
 std::uint32_t lifeSeconds(double mwh, double mw) {
     return toRecord(3600.0 * mwh / mw).value_or(BATTERY_LIFE_UNKNOWN);
@@ -17,21 +13,21 @@ std::uint32_t lifeSeconds(double mwh, double mw) {
 
 }  // namespace
 
-LinuxSystemPower::LinuxSystemPower(std::string root) : root_(std::move(root)) {}
+LinuxSystemPower::LinuxSystemPower(PowerSupplyClass& supplies) : supplies_(supplies) {}
+
+LinuxSystemPower::LinuxSystemPower(std::string root)
+    : own_(std::make_unique<PowerSupplyClass>(std::move(root))), supplies_(*own_) {}
 
 bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
-    std::vector<SupplyEntry> supplies;
-    if (!scanPowerSupplies(root_, supplies)) {
+    const std::shared_ptr<const ClassSnapshot> reading = supplies_.reading();
+    if (!reading->listed) {
         return false;
     }
-    const std::uint8_t lineStatus = readLineStatus(root_, supplies);
-
-    std::vector<BatteryReading> batteries;
-    SupplySnapshot snapshot;
-    for (const SupplyEntry& supply : supplies) {
-        if (isSlotBattery(supply.role) && snapshot.load(root_ + '/' + supply.name) &&
-            snapshot.present()) {
-            batteries.push_back(readBattery(snapshot, lineStatus));
+    const std::uint8_t lineStatus = reading->lineStatus;
+    std::vector<const BatteryReading*> batteries;
+    for (const ClassSnapshot::Supply& supply : reading->supplies) {
+        if (supply.battery) {
+            batteries.push_back(&*supply.battery);
         }
     }
 
@@ -48,7 +44,8 @@ bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
     int percentCount = 0;
     bool charging = false;
     bool discharging = false;
-    for (const BatteryReading& battery : batteries) {
+    for (const BatteryReading* entry : batteries) {
+        const BatteryReading& battery = *entry;
         charging = charging || battery.state == BatteryReading::State::Charging;
         discharging = discharging || battery.state == BatteryReading::State::Discharging;
         if (battery.percent) {
@@ -84,9 +81,15 @@ bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
         std::uint8_t flag = charging ? BATTERY_FLAG_CHARGING : 0;
         if (status.BatteryLifePercent != BATTERY_PERCENTAGE_UNKNOWN) {
             const int p = status.BatteryLifePercent;
-            flag |= p > 66 ? BATTERY_FLAG_HIGH : 0;
-            flag |= p < 33 ? BATTERY_FLAG_LOW : 0;
-            flag |= p < 5 ? BATTERY_FLAG_CRITICAL : 0;
+            // Critical alone below 5 %: the status panel reads the flag as a whole value, and
+            // low | critical would read as neither.
+            if (p > 66) {
+                flag |= BATTERY_FLAG_HIGH;
+            } else if (p < 5) {
+                flag |= BATTERY_FLAG_CRITICAL;
+            } else if (p < 33) {
+                flag |= BATTERY_FLAG_LOW;
+            }
         }
         status.BatteryFlag = flag;
     }

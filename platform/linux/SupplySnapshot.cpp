@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/linux/AttributeFile.h"
+#include "platform/linux/FolderListing.h"
 
 namespace {
 
@@ -65,32 +66,46 @@ bool SupplySnapshot::load(const std::string& folder) {
     fileTexts_.clear();
     values_.clear();
 
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return false;
-    }
-    std::vector<std::string> files;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK &&
-            !wantedName(entry->d_name).empty()) {
-            files.emplace_back(entry->d_name);
-        }
-    }
-    ::closedir(dir);
-
+    const auto has = [this](std::string_view attribute) { return text(attribute).has_value(); };
     if (readBoundedFile((folder + "/uevent").c_str(), maxUeventBytes, uevent_)) {
         parseUevent();
     }
-    // A battery out of its bay answers nothing else (ACPI fails every other attribute).
-    const auto has = [this](std::string_view attribute) { return text(attribute).has_value(); };
-    if (!has("present") && std::find(files.begin(), files.end(), "present") != files.end()) {
+    if (has("type")) {
+        // A kernel that prints TYPE in the uevent prints every property of the class there:
+        // what it leaves out failed to read and has no value. Only attributes that drivers
+        // add outside the class are files of their own; of these the mapping reads ACPI's
+        // `alarm`, which batteries have and peripherals (scope Device) do not.
+        const std::optional<std::string_view> type = text("type");
+        if ((type == "Battery" || type == "UPS") && text("scope") != "Device" && present() &&
+            !has("alarm")) {
+            readFileValue(folder, "alarm");
+        }
+        return true;
+    }
+
+    // QUIRK: older kernels print no TYPE in the uevent, and some trees have no uevent at all:
+    // the folder's listing tells which of the wanted attributes are files of their own.
+    std::vector<FolderEntry> entries;
+    if (!listFolder(folder, entries)) {
+        return false;  // the supply vanished
+    }
+    std::vector<std::string_view> files;
+    for (const FolderEntry& entry : entries) {
+        const std::string_view wanted = wantedName(entry.name);
+        if (!wanted.empty() && (entry.type == DT_REG || entry.type == DT_UNKNOWN) && !has(wanted)) {
+            files.push_back(wanted);
+        }
+    }
+    // QUIRK: a battery out of its bay answers nothing else (ACPI fails every other attribute
+    // with ENODEV).
+    if (std::find(files.begin(), files.end(), "present") != files.end()) {
         readFileValue(folder, "present");
     }
     if (!present()) {
         return true;
     }
-    for (const std::string& file : files) {
-        if (!has(file)) {
+    for (const std::string_view file : files) {
+        if (file != "present") {
             readFileValue(folder, file);
         }
     }
@@ -158,4 +173,13 @@ std::optional<std::int64_t> SupplySnapshot::count(std::string_view attribute) co
 bool SupplySnapshot::present() const {
     const std::optional<std::int64_t> value = count("present");
     return !value || *value != 0;
+}
+
+std::vector<std::string_view> SupplySnapshot::attributes() const {
+    std::vector<std::string_view> names;
+    names.reserve(values_.size());
+    for (const Value& value : values_) {
+        names.push_back(value.attribute);
+    }
+    return names;
 }

@@ -9,8 +9,10 @@
 
 // Every attribute of one power supply that the battery mapping uses, read at one moment:
 // the supply's `uevent` (one read, one consistent set of values) plus the attribute files
-// that the uevent leaves out, such as ACPI's `alarm` or a value the driver could not give
-// when the uevent was made. A missing or unreadable attribute simply has no value.
+// that the uevent leaves out, such as ACPI's `alarm`. A uevent with TYPE carries every
+// property of the class, so beside it only `alarm` is opened (for batteries); without TYPE
+// (older kernels) or without a uevent, the folder's listing says which files to read, and
+// no file it does not show is opened. A missing or unreadable attribute has no value.
 class SupplySnapshot {
   public:
     SupplySnapshot() = default;
@@ -18,8 +20,8 @@ class SupplySnapshot {
     SupplySnapshot(const SupplySnapshot&) = delete;
     SupplySnapshot& operator=(const SupplySnapshot&) = delete;
 
-    // Reads the supply in folder. False when the folder itself cannot be read (the supply
-    // vanished); then the snapshot holds nothing.
+    // Reads the supply in folder. False when neither its uevent nor its folder can be read
+    // (the supply vanished); then the snapshot holds nothing.
     bool load(const std::string& folder);
 
     // The supply's name: the last part of its folder.
@@ -37,6 +39,9 @@ class SupplySnapshot {
 
     // Whether the battery is in its bay: `present`, or true when the supply has none.
     bool present() const;
+
+    // The names of the attributes that have a value.
+    std::vector<std::string_view> attributes() const;
 
   private:
     void parseUevent();

@@ -38,10 +38,15 @@ int decodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
     return length;
 }
 
+// QUIRK: firmware strings carry garbage: binary bytes after a ThinkPad's model name
+// (LNV-45N1 in the node_exporter fixtures), control characters, and U+FFFD where a driver
+// already replaced bytes it could not decode. None of them is text.
 bool keep(char32_t c) {
     return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != 0xFFFD;
 }
 
+// QUIRK: makers pad names and serials with blanks ("PA3534U " on a Toshiba pack, "  973"
+// on a Lenovo one).
 bool blank(char32_t c) {
     return c == ' ' || c == 0xA0;
 }
@@ -82,6 +87,10 @@ int cleanSupplyText(std::string_view raw, std::span<char16_t, batteryTextUnits> 
             out[units++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out[units++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         }
+    }
+    // The cut can fall just after a blank: trim again behind it.
+    while (units > 0 && blank(out[units - 1])) {
+        out[--units] = u'\0';
     }
     return units;
 }

@@ -8,6 +8,6 @@
 // Turns a supply's text attribute (bytes as the firmware gave them) into a driver text:
 // valid UTF-8 is decoded, invalid bytes, control characters and U+FFFD replacement
 // characters are dropped, blanks at both ends are trimmed, and the result is written as
-// UTF-16 into out, cut on a character boundary and zero-filled after the text. Returns
-// the number of units written.
+// UTF-16 into out, cut on a character boundary, trimmed again where the cut fell (it never
+// ends in a blank) and zero-filled after the text. Returns the number of units written.
 int cleanSupplyText(std::string_view raw, std::span<char16_t, batteryTextUnits> out);

@@ -16,7 +16,8 @@ std::unique_ptr<Canvas> ChartHost::canvas() {
         image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         image_.fill(palette().color(QPalette::Window));
     }
-    return std::make_unique<QtCanvas>(image_, [this] { update(); });
+    return std::make_unique<QtCanvas>(
+        image_, [this] { update(); }, &cache_);
 }
 
 void ChartHost::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Canvas.h"
+#include "platform/qt/CanvasCache.h"
 
 // A framed control whose picture the system's code draws: it keeps a backing image, the
 // canvas draws into it, and the widget shows it. Mouse input passes to the window.
@@ -21,4 +22,5 @@ class ChartHost : public QWidget {
 
   private:
     QImage image_;
+    CanvasCache cache_;
 };

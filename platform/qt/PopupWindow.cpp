@@ -37,7 +37,8 @@ std::unique_ptr<Canvas> PopupWindow::canvas() {
         image_ = QImage(size(), QImage::Format_RGB32);
         image_.fill(Qt::white);
     }
-    return std::make_unique<QtCanvas>(image_, [this] { pictureDone(); });
+    return std::make_unique<QtCanvas>(
+        image_, [this] { pictureDone(); }, &canvasCache_);
 }
 
 void PopupWindow::setLayered(Rgb colourKey, std::uint8_t alpha) {

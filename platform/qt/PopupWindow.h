@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/WindowSystem.h"
+#include "platform/qt/CanvasCache.h"
 #include "platform/qt/TemplateWindow.h"
 
 // A borderless tool window of the owner, placed in screen pixels, whose picture the
@@ -47,6 +48,7 @@ class PopupWindow : public TemplateWindow {
     bool keyed_ = false;
     QRgb colourKey_ = 0;
     QImage image_;
+    CanvasCache canvasCache_;   // fonts and kept pictures, from paint to paint
     std::vector<QRect> shape_;  // the last shape set: the pixels that are not the colour key
     bool shapeSet_ = false;
     std::vector<Tool> tools_;

@@ -17,8 +17,12 @@ const QColor background(255, 255, 255);
 
 }  // namespace
 
-QtCanvas::QtCanvas(QImage& image, std::function<void()> done)
-    : painter_(&image), done_(std::move(done)) {
+QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache)
+    : image_(image),
+      ownCache_(cache == nullptr ? std::make_unique<CanvasCache>() : nullptr),
+      cache_(cache == nullptr ? *ownCache_ : *cache),
+      painter_(&image),
+      done_(std::move(done)) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBackground(background);
     painter_.setBackgroundMode(Qt::OpaqueMode);
@@ -77,15 +81,14 @@ Brush QtCanvas::selectBrush(const Brush& brush) {
 Font QtCanvas::selectFont(const Font& font) {
     const Font previous = font_;
     font_ = font;
-    fontApplied_ = false;
+    madeFont_ = nullptr;
     return previous;
 }
 
 void QtCanvas::applyFont() {
-    if (!fontApplied_) {
-        qtFont_ = qtFont(font_);
-        painter_.setFont(qtFont_);
-        fontApplied_ = true;
+    if (madeFont_ == nullptr) {
+        madeFont_ = &cache_.font(font_);
+        painter_.setFont(madeFont_->font);
     }
 }
 
@@ -144,43 +147,59 @@ void QtCanvas::lineTo(int x, int y) {
     } else if (from != to) {
         // A thin pen's flat cap leaves out the end point, so joined lines meet without
         // painting their shared pixel twice.
-        if (pen_.style != PenStyle::Solid && mode_ == BackgroundMode::Opaque) {
-            // The gaps between dashes and dots take the background colour.
-            const QPen pen = painter_.pen();
-            QPen gaps(background, 1);
-            gaps.setCosmetic(true);
-            gaps.setCapStyle(Qt::FlatCap);
-            painter_.setPen(gaps);
-            painter_.drawLine(from, to);
-            painter_.setPen(pen);
-        }
         painter_.drawLine(from, to);
     }
     x_ = x;
     y_ = y;
 }
 
+void QtCanvas::polylineTo(std::span<const Point> points) {
+    if (points.empty()) {
+        return;
+    }
+    if (pen_.width <= 1) {
+        // Thin lines leave out each end point, which one polyline would not.
+        for (const Point& point : points) {
+            lineTo(point.x, point.y);
+        }
+        return;
+    }
+    polyline_.resize(points.size() + 1);
+    polyline_[0] = QPoint(x_, y_);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        polyline_[i + 1] = QPoint(points[i].x, points[i].y);
+    }
+    painter_.drawPolyline(polyline_.data(), static_cast<int>(polyline_.size()));
+    x_ = points.back().x;
+    y_ = points.back().y;
+}
+
 void QtCanvas::textOut(int x, int y, const std::string& text) {
     applyFont();
     const QString string = QString::fromUtf8(text.c_str());
-    const QFontMetrics metrics(qtFont_);
-    painter_.save();
-    painter_.translate(x, y);
+    const QFontMetrics& metrics = madeFont_->metrics;
     if (font_.escapement != 0) {
-        painter_.rotate(-font_.escapement / 10.0);
+        painter_.setWorldTransform(
+            QTransform::fromTranslate(x, y).rotate(-font_.escapement / 10.0));
+        x = 0;
+        y = 0;
     }
     if (mode_ == BackgroundMode::Opaque) {
-        painter_.fillRect(0, 0, metrics.horizontalAdvance(string), metrics.height(), background);
+        painter_.fillRect(x, y, metrics.horizontalAdvance(string), metrics.height(), background);
     }
     painter_.setBackgroundMode(Qt::TransparentMode);
     painter_.setPen(colourOf(textColour_));
-    painter_.drawText(0, metrics.ascent(), string);
-    painter_.restore();
+    painter_.drawText(x, y + metrics.ascent(), string);
+    if (font_.escapement != 0) {
+        painter_.resetTransform();
+    }
+    setBackgroundMode(mode_);
+    applyPen();
 }
 
 TextExtent QtCanvas::textExtent(const std::string& text) {
     applyFont();
-    const QFontMetrics metrics(qtFont_);
+    const QFontMetrics& metrics = madeFont_->metrics;
     return {metrics.horizontalAdvance(QString::fromUtf8(text.c_str())), metrics.height()};
 }
 
@@ -195,4 +214,20 @@ void QtCanvas::drawIcon(int x, int y, const char* name) {
     if (!icon.isNull()) {
         painter_.drawImage(x, y, icon);
     }
+}
+
+void QtCanvas::keep(int key) {
+    cache_.pictures[key] = image_.copy();
+}
+
+bool QtCanvas::drawKept(int key) {
+    const auto found = cache_.pictures.find(key);
+    if (found == cache_.pictures.end() || found->second.size() != image_.size() ||
+        found->second.format() != image_.format()) {
+        return false;
+    }
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.drawImage(0, 0, found->second);
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
 }

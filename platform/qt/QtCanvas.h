@@ -4,16 +4,21 @@
 #include <QImage>
 #include <QPainter>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/qt/CanvasCache.h"
 
 // The Canvas on QPainter, drawing into an image with pixel-exact rules:
-// aliased lines, dash patterns of 18/6 and dot patterns of 3/3 pixels for thin pens, the
-// end point of thin lines left out, text cells filled with the background when opaque.
+// aliased lines, dash patterns of 18/6 and dot patterns of 3/3 pixels for thin pens (their
+// gaps in the background colour in one stroke, by the painter's opaque mode), the end point
+// of thin lines left out, text cells filled with the background when opaque.
 class QtCanvas : public Canvas {
   public:
-    // Draws into image; done runs when the canvas goes, to show the picture.
-    QtCanvas(QImage& image, std::function<void()> done);
+    // Draws into image; done runs when the canvas goes, to show the picture. Fonts and kept
+    // pictures live in cache (the control's, from paint to paint), or in the canvas alone.
+    QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache = nullptr);
     ~QtCanvas() override;
 
     Pen selectPen(const Pen& pen) override;
@@ -24,10 +29,13 @@ class QtCanvas : public Canvas {
     void rectangle(int left, int top, int right, int bottom) override;
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
+    void polylineTo(std::span<const Point> points) override;
     void textOut(int x, int y, const std::string& text) override;
     TextExtent textExtent(const std::string& text) override;
     void fillRect(int left, int top, int right, int bottom, Rgb colour) override;
     void drawIcon(int x, int y, const char* name) override;
+    void keep(int key) override;
+    bool drawKept(int key) override;
 
     // The Qt font whose cell is font.height pixels high.
     static QFont qtFont(const Font& font);
@@ -36,15 +44,18 @@ class QtCanvas : public Canvas {
     void applyPen();
     void applyFont();
 
+    QImage& image_;
+    std::unique_ptr<CanvasCache> ownCache_;
+    CanvasCache& cache_;
     QPainter painter_;
     std::function<void()> done_;
     Pen pen_{PenStyle::Solid, 1, {0, 0, 0}};
     Brush brush_{{255, 255, 255}};
     Font font_{"Liberation Sans", 16, 0, 0};
-    QFont qtFont_;
-    bool fontApplied_ = false;
+    const CanvasCache::MadeFont* madeFont_ = nullptr;  // looked up at the first text
     Rgb textColour_{0, 0, 0};
     BackgroundMode mode_ = BackgroundMode::Opaque;
     int x_ = 0;
     int y_ = 0;
+    std::vector<QPoint> polyline_;
 };

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "battery/SlotQueryFailure.h"
@@ -187,22 +188,24 @@ TEST_F(BatterySlotSetTest, EnumerationErrorPastTheLastDeviceEndsNothingButThatIn
     EXPECT_THAT(driver.calls, testing::Not(testing::Contains("enumerate 4")));
 }
 
-TEST_F(BatterySlotSetTest, PercentIsComputedOrKept) {
+TEST_F(BatterySlotSetTest, PercentComesFromEachQueryAlone) {
     struct Case {
         const char* situation;
         std::uint32_t capacity;
         std::uint32_t fullCapacity;
         bool infoFails;
         bool statusFails;
+        bool tagFails;
         float percent;
     };
     const Case cases[] = {
-        {"capacity_5000_of_40000", 5000, 40000, false, false, 12.5f},
-        {"full_capacity_zero", 5000, 0, false, false, 50.0f},
-        {"capacity_unknown", BATTERY_UNKNOWN_CAPACITY, 40000, false, false, 50.0f},
-        {"information_fails", 5000, 40000, true, false, 50.0f},
-        {"status_fails", 5000, 40000, false, true, 50.0f},
-        {"over_full_capacity_as_unsigned", 0x80000000, 0x40000000, false, false, 200.0f},
+        {"capacity_5000_of_40000", 5000, 40000, false, false, false, 12.5f},
+        {"full_capacity_zero", 5000, 0, false, false, false, 0.0f},
+        {"capacity_unknown", BATTERY_UNKNOWN_CAPACITY, 40000, false, false, false, 0.0f},
+        {"information_fails", 5000, 40000, true, false, false, 0.0f},
+        {"status_fails", 5000, 40000, false, true, false, 0.0f},
+        {"pack_taken_out", 5000, 40000, false, false, true, 0.0f},
+        {"over_full_capacity_as_unsigned", 0x80000000, 0x40000000, false, false, false, 200.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -216,9 +219,10 @@ TEST_F(BatterySlotSetTest, PercentIsComputedOrKept) {
         if (c.statusFails) {
             next.status.reset();
         }
+        next.tagFails = c.tagFails;
         driver.interfaces = {next};
         set.query();
-        EXPECT_FLOAT_EQ(set.percent[0], c.percent);
+        EXPECT_FLOAT_EQ(set.percent[0], c.percent) << "nothing of the last query stays";
     }
 }
 
@@ -254,7 +258,7 @@ TEST_F(BatterySlotSetTest, BatteryRemovedBetweenQueriesEmptiesItsSlot) {
     EXPECT_EQ(set.batteryCount, 1);
     EXPECT_EQ(filledSlots(set), std::vector<int>{0});
     EXPECT_EQ(set.startCapacity[1], 1234u) << "queries never touch startCapacity";
-    EXPECT_FLOAT_EQ(set.percent[1], 12.5f) << "the last computed percent is kept";
+    EXPECT_EQ(set.percent[1], 0.0f) << "no percent of a pack that is gone";
 }
 
 TEST_F(BatterySlotSetTest, WithoutDeviceSetOnlyThePowerStatusIsRead) {
@@ -278,6 +282,22 @@ TEST_F(BatterySlotSetTest, FailedPowerStatusReadLeavesTheLastCopy) {
     set.query();
     EXPECT_EQ(set.powerStatusCopy.BatteryLifePercent, 80);
     EXPECT_EQ(set.batteryCount, 1) << "the devices are still queried";
+}
+
+TEST_F(BatterySlotSetTest, EachQueryReadsOnePictureOfTheMachine) {
+    driver.interfaces = {fullBattery(), fullBattery()};
+    BatterySlotSet set(noWindow);
+    std::vector<int> held;
+    power.whileReading = [&] { held.push_back(driver.snapshotsHeld); };
+    driver.onCall = [&] { held.push_back(driver.snapshotsHeld); };
+    const int takenBefore = driver.snapshotsTaken;
+    set.query();
+    EXPECT_EQ(driver.snapshotsTaken - takenBefore, 1);
+    EXPECT_FALSE(held.empty());
+    EXPECT_EQ(std::count(held.begin(), held.end(), 1), static_cast<long>(held.size()))
+        << "the power status and every device request within the one snapshot";
+    EXPECT_EQ(driver.snapshotsHeld, 0);
+    driver.onCall = nullptr;  // the set's destruction is recorded after held goes
 }
 
 TEST_F(BatterySlotSetTest, DestructionReleasesTheDeviceSet) {

@@ -59,18 +59,8 @@ mkdir -p "$work/config/quenvor"
 log=$work/state/quenvor/quenvorlog.txt
 
 . "$(dirname "$0")/../../scripts/xvfb.sh"
-# Another script may take the same display number at the same moment: the server must be
-# this one's and answer, else the next free number is tried.
 xvfb=""
-for _ in 1 2 3; do
-    start_xvfb 200 259 "$work/xvfb.log" || break
-    sleep 0.3
-    if kill -0 "$XVFB_PID" 2> /dev/null && xdotool getdisplaygeometry > /dev/null 2>&1; then
-        xvfb=$XVFB_PID
-        break
-    fi
-    kill "$XVFB_PID" 2> /dev/null || true
-done
+start_xvfb "$work/xvfb.log" && xvfb=$XVFB_PID
 [ -n "$xvfb" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 
 fail() {

@@ -43,7 +43,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 export XDG_RUNTIME_DIR=$work/runtime
 
 . "$(dirname "$0")/../../scripts/xvfb.sh"
-start_xvfb 200 259 "$work/xvfb.log" -retro || { echo "FAIL: Xvfb did not start"; exit 1; }
+start_xvfb "$work/xvfb.log" -retro || { echo "FAIL: Xvfb did not start"; exit 1; }
 xvfb=$XVFB_PID
 
 fail() {

@@ -66,7 +66,7 @@ status() { "$build/quenvor-status" "$@"; }
 cp "$settings" "$work/settings.expected"
 
 . "$(dirname "$0")/../../scripts/xvfb.sh"
-start_xvfb 140 199 "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
+start_xvfb "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 xvfb=$XVFB_PID
 
 fail() {

@@ -55,7 +55,7 @@ fail() {
 }
 
 . "$(dirname "$0")/../../scripts/xvfb.sh"
-start_xvfb 200 249 "$work/xvfb.log" || fail "Xvfb did not start"
+start_xvfb "$work/xvfb.log" || fail "Xvfb did not start"
 xvfb=$XVFB_PID
 openbox > "$work/openbox.log" 2>&1 &
 wm=$!

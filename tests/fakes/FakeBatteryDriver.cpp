@@ -4,6 +4,25 @@
 
 namespace {
 
+void recordCall(FakeBatteryDriver& driver, std::string call) {
+    driver.calls.push_back(std::move(call));
+    if (driver.onCall) {
+        driver.onCall();
+    }
+}
+
+class FakeSnapshot : public BatterySnapshot {
+  public:
+    explicit FakeSnapshot(FakeBatteryDriver& driver) : driver_(driver) {
+        ++driver_.snapshotsTaken;
+        ++driver_.snapshotsHeld;
+    }
+    ~FakeSnapshot() override { --driver_.snapshotsHeld; }
+
+  private:
+    FakeBatteryDriver& driver_;
+};
+
 template <typename T>
 std::vector<std::byte> bytesOf(const T& value) {
     std::vector<std::byte> bytes(sizeof value);
@@ -14,10 +33,10 @@ std::vector<std::byte> bytesOf(const T& value) {
 class FakeDeviceSet : public BatteryDeviceSet {
   public:
     explicit FakeDeviceSet(FakeBatteryDriver& driver) : driver_(driver) {}
-    ~FakeDeviceSet() override { driver_.calls.push_back("destroy"); }
+    ~FakeDeviceSet() override { recordCall(driver_, "destroy"); }
 
     Enumeration enumerateInterface(int memberIndex) override {
-        driver_.calls.push_back("enumerate " + std::to_string(memberIndex));
+        recordCall(driver_, "enumerate " + std::to_string(memberIndex));
         if (memberIndex >= static_cast<int>(driver_.interfaces.size())) {
             return driver_.enumerateFailsPastLast ? Enumeration::Failed : Enumeration::NoMoreItems;
         }
@@ -26,7 +45,7 @@ class FakeDeviceSet : public BatteryDeviceSet {
     }
 
     bool devicePathSize(int memberIndex, std::uint32_t& bytes) override {
-        driver_.calls.push_back("size " + std::to_string(memberIndex));
+        recordCall(driver_, "size " + std::to_string(memberIndex));
         const FakeBatteryDriver::Interface& interface = driver_.interfaces.at(memberIndex);
         bytes =
             interface.pathSize.value_or(static_cast<std::uint32_t>(path(memberIndex).size() + 1));
@@ -34,7 +53,7 @@ class FakeDeviceSet : public BatteryDeviceSet {
     }
 
     bool devicePath(int memberIndex, std::span<char> buffer) override {
-        driver_.calls.push_back("path " + std::to_string(memberIndex));
+        recordCall(driver_, "path " + std::to_string(memberIndex));
         const std::string text = path(memberIndex);
         if (driver_.interfaces.at(memberIndex).pathFails || buffer.size() < text.size() + 1) {
             return false;
@@ -92,10 +111,10 @@ class FakeDevice : public BatteryDevice {
     const FakeBatteryDriver::Interface& script() const { return driver_.interfaces.at(index_); }
 
     void record(const char* what) {
-        driver_.calls.push_back(std::string(what) + ' ' + std::to_string(index_));
+        recordCall(driver_, std::string(what) + ' ' + std::to_string(index_));
     }
     void record(const char* what, std::uint32_t argument) {
-        driver_.calls.push_back(std::string(what) + ' ' + std::to_string(index_) + ' ' +
+        recordCall(driver_, std::string(what) + ' ' + std::to_string(index_) + ' ' +
                                 std::to_string(argument));
     }
 
@@ -124,8 +143,12 @@ void FakeBatteryDriver::Interface::setDate(const BatteryManufactureDate& date) {
     answers[BatteryInformationLevel::BatteryManufactureDate] = bytesOf(date);
 }
 
+std::unique_ptr<BatterySnapshot> FakeBatteryDriver::takeSnapshot() {
+    return std::make_unique<FakeSnapshot>(*this);
+}
+
 std::unique_ptr<BatteryDeviceSet> FakeBatteryDriver::createDeviceSet(WindowHandle) {
-    calls.push_back("create");
+    recordCall(*this, "create");
     if (createFails) {
         return nullptr;
     }
@@ -135,7 +158,7 @@ std::unique_ptr<BatteryDeviceSet> FakeBatteryDriver::createDeviceSet(WindowHandl
 std::unique_ptr<BatteryDevice> FakeBatteryDriver::openDevice(const char* path) {
     const std::string text = path;
     const int index = std::stoi(text.substr(text.find(':') + 1));
-    calls.push_back("open " + std::to_string(index));
+    recordCall(*this, "open " + std::to_string(index));
     if (interfaces.at(index).openFails) {
         return nullptr;
     }

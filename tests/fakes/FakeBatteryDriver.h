@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,7 +36,12 @@ class FakeBatteryDriver : public BatteryDriver {
     std::vector<Interface> interfaces;
     std::vector<std::string> calls;  // "create", "enumerate 0", "open 0", "info 0 6", ...
     int openDevices = 0;             // devices opened and not yet closed
+    int snapshotsTaken = 0;
+    int snapshotsHeld = 0;  // taken and not yet released
+    // Runs at every recorded call, after it was recorded; a test looks at the driver there.
+    std::function<void()> onCall;
 
+    std::unique_ptr<BatterySnapshot> takeSnapshot() override;
     std::unique_ptr<BatteryDeviceSet> createDeviceSet(WindowHandle parent) override;
     std::unique_ptr<BatteryDevice> openDevice(const char* path) override;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/SystemPower.h"
 
 // A system power status that the test sets; counts the reads.
@@ -8,9 +10,13 @@ class FakeSystemPower : public SystemPower {
     SystemPowerStatus status{1, 8, 80, 0, 0xFFFFFFFF, 0xFFFFFFFF};
     bool fails = false;
     int reads = 0;
+    std::function<void()> whileReading;  // a test looks at the other ports here
 
     bool readStatus(SystemPowerStatus& out) override {
         ++reads;
+        if (whileReading) {
+            whileReading();
+        }
         if (fails) {
             return false;
         }

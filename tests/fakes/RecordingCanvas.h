@@ -38,6 +38,12 @@ class RecordingCanvas : public Canvas {
         x_ = x;
         y_ = y;
     }
+    // Kept as the lines it is made of.
+    void polylineTo(std::span<const Point> points) override {
+        for (const Point& point : points) {
+            lineTo(point.x, point.y);
+        }
+    }
     void textOut(int x, int y, const std::string& text) override {
         record("text", x, y, 0, 0, text);
     }
@@ -50,6 +56,9 @@ class RecordingCanvas : public Canvas {
     void drawIcon(int x, int y, const char* name) override {
         record("icon", x, y, x + 16, y + 16, name);
     }
+    // Keeps nothing: every paint draws all of its picture.
+    void keep(int) override {}
+    bool drawKept(int) override { return false; }
 
   private:
     template <typename T>

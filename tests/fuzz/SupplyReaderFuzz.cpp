@@ -17,6 +17,7 @@
 #include "platform/Ports.h"
 #include "platform/linux/LinuxBatteryDriver.h"
 #include "platform/linux/LinuxSystemPower.h"
+#include "platform/linux/PowerSupplyClass.h"
 
 namespace {
 
@@ -79,8 +80,9 @@ void buildSupply(std::string_view input, const fs::path& supply) {
 // The program's own query of the class: every battery, every information class, the
 // status and the system's power status.
 void readEverything(const std::string& root) {
-    LinuxBatteryDriver driver(root);
-    LinuxSystemPower power(root);
+    PowerSupplyClass supplies(root);  // both ports on one reading, as at start-up
+    LinuxBatteryDriver driver(supplies);
+    LinuxSystemPower power(supplies);
     ports.batteryDriver = &driver;
     ports.systemPower = &power;
     BatterySlotSet set(noWindow);

@@ -71,7 +71,7 @@ mkdir -p -m 0700 "$HOME/.config/quenvor" "$XDG_RUNTIME_DIR"
 cp "$HOME/.config/quenvor/qvconfig.dat" "$work/settings-before"
 settings_inode=$(stat -c %i "$HOME/.config/quenvor/qvconfig.dat")
 
-start_xvfb 200 259 "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
+start_xvfb "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 xvfb=$XVFB_PID
 
 # The menu entry's "Start a Run" action, as a desktop launches it: its Exec line, with the

@@ -27,7 +27,8 @@ std::string narrow(const char16_t (&text)[batteryTextUnits]) {
 // The kernel's tree at root, read through the real ports.
 class ClassReader {
   public:
-    explicit ClassReader(const std::string& root) : driver_(root), power_(root) {
+    explicit ClassReader(const std::string& root)
+        : supplies_(root), driver_(supplies_), power_(supplies_) {
         ports = Ports{};
         ports.batteryDriver = &driver_;
         ports.systemPower = &power_;
@@ -38,6 +39,7 @@ class ClassReader {
     std::unique_ptr<BatterySlotSet> set;
 
   private:
+    PowerSupplyClass supplies_;
     LinuxBatteryDriver driver_;
     LinuxSystemPower power_;
 };
@@ -78,8 +80,8 @@ const SlotCase slotCases[] = {
      onLine | charging, unknownTime, 0, "LION", "SMP-ATL4.49", "DELL PN1VN08", "2958"},
     {"dell-xps15-9560-charge-discharging", true, 0, system, 55997, 55871, 51767, 12366, -16781,
      discharging, 11105, 0, "LION", "LGC-LGC4.64", "DELL 5D91C78", "1946"},
-    {"dell-xps15-bat1-energy-full-no-power-now", true, 0, system, 91000, 89210, 89210, 12782, 0,
-     onLine, unknownTime, 0, "LION", "Simplo", "PABAS0241231", "41167"},
+    {"dell-xps15-bat1-energy-full-no-power-now", true, 0, system, 91000, 89210, 89210, 12782,
+     unknownRate, onLine, unknownTime, 0, "LION", "Simplo", "PABAS0241231", "41167"},
     {"lenovo-42t4977-energy-unknown-power0", true, 0, system, 38920, 25500, 8300, 14526, 0, 0,
      unknownTime, 0, "LION", "SMP", "42T4977", "973"},
     {"thinkpad-45n1153-energy-discharging-perfile", true, 0, system, 99460, 67490, 46410, 11558,
@@ -259,6 +261,38 @@ TEST(LinuxBatteryDriver, UnknownStatusPackIsIdleOnMainsAndDischargesOnBattery) {
         ClassReader reader(tree.path());
         EXPECT_EQ(reader.set->status[0].Rate, c.rate);
         EXPECT_EQ(reader.set->status[0].PowerState, c.powerState);
+    }
+}
+
+TEST(LinuxBatteryDriver, RestingPackWithoutRateAttributeHasUnknownRate) {
+    struct Case {
+        const char* situation;
+        const char* status;
+        const char* powerNow;  // null: no power_now attribute
+        std::int32_t rate;
+    };
+    const Case cases[] = {
+        {"full_with_residual_power", "Full", "1000000", 0},
+        {"full_without_power_now", "Full", nullptr, unknownRate},
+        {"not_charging_at_threshold", "Not charging", "0", 0},
+        {"not_charging_without_power_now", "Not charging", nullptr, unknownRate},
+        {"empty_without_power_now", "Empty", nullptr, unknownRate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        ScratchTree tree;
+        tree.write("AC/type", "Mains\n");
+        tree.write("AC/online", "1\n");
+        tree.write("BAT0/type", "Battery\n");
+        tree.write("BAT0/status", std::string(c.status) + "\n");
+        tree.write("BAT0/energy_full", "50000000\n");
+        tree.write("BAT0/energy_now", "50000000\n");
+        if (c.powerNow != nullptr) {
+            tree.write("BAT0/power_now", std::string(c.powerNow) + "\n");
+        }
+        ClassReader reader(tree.path());
+        EXPECT_EQ(reader.set->status[0].Rate, c.rate);
+        EXPECT_EQ(reader.set->status[0].PowerState, onLine);
     }
 }
 

@@ -65,8 +65,9 @@ TEST(LinuxSystemPower, FlagsAtTheThresholds) {
         std::uint8_t flag;
     };
     const Threshold thresholds[] = {
-        {"67000000", 67, 1}, {"66000000", 66, 0}, {"33000000", 33, 0},
-        {"32000000", 32, 2}, {"5000000", 5, 2},   {"4000000", 4, 2 | 4},
+        {"67000000", 67, 1}, {"66000000", 66, 0}, {"33000000", 33, 0}, {"32000000", 32, 2},
+        {"5000000", 5, 2},   {"4000000", 4, 4},   {"0", 0, 4},  // below 5 % critical alone: 2 | 4
+                                                                // would read as "Normal"
     };
     for (const Threshold& t : thresholds) {
         SCOPED_TRACE(t.energyNow);

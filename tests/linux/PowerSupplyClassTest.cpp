@@ -1,4 +1,5 @@
-#include "platform/linux/PowerSupplyClass.h"
+#include "platform/linux/ClassSnapshot.h"
+#include "platform/linux/NaturalOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,10 @@ TEST(PowerSupplyClass, RolesByTypeAndScopeNeverByName) {
     tree.write("ucsi-source-psy-USBC000:001/type", "USB\n");
     tree.write("ucsi-source-psy-USBC000:001/online", "2\n");
     tree.write("bms/type", "BMS\n");
-    std::vector<SupplyEntry> supplies;
-    ASSERT_TRUE(scanPowerSupplies(tree.path(), supplies));
+    const std::shared_ptr<const ClassSnapshot> reading = ClassSnapshot::read(tree.path());
+    ASSERT_TRUE(reading->listed);
     std::vector<std::pair<std::string, SupplyRole>> roles;
-    for (const SupplyEntry& s : supplies) {
+    for (const ClassSnapshot::Supply& s : reading->supplies) {
         roles.emplace_back(s.name, s.role);
     }
     using R = SupplyRole;
@@ -50,7 +51,7 @@ TEST(PowerSupplyClass, RolesByTypeAndScopeNeverByName) {
                          {"ups0", R::Ups},
                          {"wacom_ac", R::Ignored},
                      }));
-    EXPECT_EQ(readLineStatus(tree.path(), supplies), 1) << "the USB-C port is online (2)";
+    EXPECT_EQ(reading->lineStatus, 1) << "the USB-C port is online (2)";
 }
 
 TEST(PowerSupplyClass, LineStatusFromBatteriesWithoutLinePower) {
@@ -73,15 +74,14 @@ TEST(PowerSupplyClass, LineStatusFromBatteriesWithoutLinePower) {
             tree.write(folder + "/type", "Battery\n");
             tree.write(folder + "/status", std::string(c.statuses[i]) + "\n");
         }
-        std::vector<SupplyEntry> supplies;
-        ASSERT_TRUE(scanPowerSupplies(tree.path(), supplies));
-        EXPECT_EQ(readLineStatus(tree.path(), supplies), c.line) << c.statuses.size();
+        const std::shared_ptr<const ClassSnapshot> reading = ClassSnapshot::read(tree.path());
+        ASSERT_TRUE(reading->listed);
+        EXPECT_EQ(reading->lineStatus, c.line) << c.statuses.size();
     }
 }
 
 TEST(PowerSupplyClass, UnreadableRootFails) {
-    std::vector<SupplyEntry> supplies;
-    EXPECT_FALSE(scanPowerSupplies("/nonexistent/power_supply", supplies));
+    EXPECT_FALSE(ClassSnapshot::read("/nonexistent/power_supply")->listed);
 }
 
 }  // namespace

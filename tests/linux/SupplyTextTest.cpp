@@ -51,4 +51,17 @@ TEST(SupplyText, CutsToTheRecordOnACharacterBoundary) {
     EXPECT_EQ(text.back(), u'A');
 }
 
+TEST(SupplyText, CutNeverLeavesABlankAtTheEnd) {
+    const std::pair<std::string, std::u16string> cases[] = {
+        {std::string(255, 'A') + " B", std::u16string(255, u'A')},
+        {std::string(254, 'A') + " \xC2\xA0 B", std::u16string(254, u'A')},
+        {"   " + std::string(300, 'A'), std::u16string(256, u'A')},  // leading blanks go first
+    };
+    for (const auto& [raw, expected] : cases) {
+        int units = 0;
+        EXPECT_EQ(clean(raw, &units), expected) << raw.size();
+        EXPECT_EQ(units, static_cast<int>(expected.size()));
+    }
+}
+
 }  // namespace

@@ -482,8 +482,8 @@ TEST_F(MiniMonitorTest, TooltipOfTheSecondBarNamesItsSlot) {
     EXPECT_EQ(tip(mini, 1).substr(0, 5), "%0 - ") << "an empty slot's zeros, not garbage";
     driver.interfaces[2].status.reset();
     miniWindowProc(mini, WindowMessage{MessageKind::Paint});
-    EXPECT_EQ(tip(mini, 2).substr(0, 30), "%85 - 01:02:05 remaining \nN/A ")
-        << "the percent stays, the status is gone";
+    EXPECT_EQ(tip(mini, 2).substr(0, 30), "%0 - 01:02:05 remaining \nN/A V")
+        << "a query without the status has no percent either";
 }
 
 TEST_F(MiniMonitorTest, DraggingMovesTheWindowWithoutStoringItsPosition) {

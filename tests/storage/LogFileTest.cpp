@@ -98,6 +98,28 @@ TEST_F(LogFileTest, NumbersAreWrittenExactlyAsPrintfWritesThem) {
     }
 }
 
+TEST_F(LogFileTest, EveryRewriteShowsTheEntriesAsTheyAreNow) {
+    store(80, 100);
+    store(70, 200);
+    int lines = 0;
+    const std::string first = logText(lines);
+    ASSERT_NE(first.find(", 70%, 3.42, 200\r\n"), std::string::npos);
+    // The same entry rewritten in place (each field in turn), and a Clear with new samples.
+    SampleHistory& h = monitorState.history;
+    h.historyPercent[1] = 65;
+    EXPECT_NE(logText(lines).find(", 65%, 3.42, 200\r\n"), std::string::npos);
+    h.historyRemainingSecs[1] = 201;
+    EXPECT_NE(logText(lines).find(", 65%, 3.42, 201\r\n"), std::string::npos);
+    h.historyTotalLifeHours[1] = std::nanf("");
+    EXPECT_NE(logText(lines).find(", 65%, nan, 201\r\n"), std::string::npos);
+    h.historyTime[1].second = 10;
+    EXPECT_NE(logText(lines).find("14:05:10, 65%, nan, 201\r\n"), std::string::npos);
+    Clear(window);
+    store(12, 5);
+    EXPECT_EQ(logText(lines).substr(header.size()), "2004-03-18, 14:05:09, 12%, 3.42, 5\r\n");
+    EXPECT_EQ(lines, 1);
+}
+
 TEST_F(LogFileTest, VisitsTheRingFromTheOldestSample) {
     struct Case {
         const char* situation;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <memory>
+#include <string>
+
+#include "fakes/FakeSound.h"
+#include "fakes/FakeWindowSystem.h"
+#include "platform/linux/LinuxBatteryDriver.h"
+#include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxSharedMemory.h"
+#include "platform/linux/LinuxSystemPower.h"
+#include "platform/linux/PowerSupplyClass.h"
+#include "platform/qt/ChartHost.h"
+
+// The chart's size in the benchmarks: about the main window's chart at its first size.
+inline constexpr int chartWidth = 700;
+inline constexpr int chartHeight = 480;
+
+// The window port of the benchmarks: texts kept as the fake keeps them, the chart drawn
+// through the real Qt canvas into a chart host's image.
+class BenchWindowSystem : public FakeWindowSystem {
+  public:
+    BenchWindowSystem();
+    std::unique_ptr<Canvas> paintControl(WindowHandle window, int controlId) override;
+    const QImage& chartImage() const { return host_.image(); }
+
+  private:
+    ChartHost host_;
+};
+
+// A run of the monitor on a tree, as at start-up: the real Linux ports for batteries, clock
+// and shared record, the chart drawn for real; a full chart of 100 samples already taken.
+class BenchRun {
+  public:
+    explicit BenchRun(const std::string& root);
+    ~BenchRun();
+    BenchRun(const BenchRun&) = delete;
+    BenchRun& operator=(const BenchRun&) = delete;
+
+    BenchWindowSystem windows;
+
+  private:
+    PowerSupplyClass supplies_;
+    LinuxBatteryDriver driver_;
+    LinuxSystemPower power_;
+    LinuxClock clock_;
+    std::string runtime_;
+    std::unique_ptr<LinuxSharedMemory> memory_;
+    FakeSound sound_;
+};
+
+// Fills the history with count samples, falling from 100 %, one a second.
+void fillHistory(int count);

@@ -1,0 +1,182 @@
+#include "BenchTrees.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void put(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string battery(const std::string& name, int energyNow) {
+    return "DEVTYPE=power_supply\nPOWER_SUPPLY_NAME=" + name +
+           "\nPOWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\n"
+           "POWER_SUPPLY_PRESENT=1\nPOWER_SUPPLY_TECHNOLOGY=Li-ion\nPOWER_SUPPLY_CYCLE_COUNT=42\n"
+           "POWER_SUPPLY_VOLTAGE_MIN_DESIGN=11100000\nPOWER_SUPPLY_VOLTAGE_NOW=11500000\n"
+           "POWER_SUPPLY_POWER_NOW=10000000\nPOWER_SUPPLY_ENERGY_FULL_DESIGN=57000000\n"
+           "POWER_SUPPLY_ENERGY_FULL=50000000\nPOWER_SUPPLY_ENERGY_NOW=" +
+           std::to_string(energyNow) +
+           "\nPOWER_SUPPLY_CAPACITY=50\nPOWER_SUPPLY_CAPACITY_LEVEL=Normal\n"
+           "POWER_SUPPLY_MODEL_NAME=5B10W13930\nPOWER_SUPPLY_MANUFACTURER=SMP\n"
+           "POWER_SUPPLY_SERIAL_NUMBER=1234\n";
+}
+
+std::string peripheral(const std::string& name) {
+    return "DEVTYPE=power_supply\nPOWER_SUPPLY_NAME=" + name +
+           "\nPOWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_ONLINE=1\nPOWER_SUPPLY_STATUS=Discharging\n"
+           "POWER_SUPPLY_SCOPE=Device\nPOWER_SUPPLY_MODEL_NAME=Wireless Mouse\n"
+           "POWER_SUPPLY_MANUFACTURER=Logitech\nPOWER_SUPPLY_SERIAL_NUMBER=4a-2e-11-d0\n"
+           "POWER_SUPPLY_CAPACITY=70\n";
+}
+
+void makeTree(const fs::path& root, int supplies) {
+    fs::create_directories(root);
+    std::vector<std::pair<std::string, std::string>> made;
+    if (supplies == 1) {
+        made.emplace_back("BAT0", battery("BAT0", 25000000));
+    } else {
+        made.emplace_back("AC",
+                          "DEVTYPE=power_supply\nPOWER_SUPPLY_NAME=AC\n"
+                          "POWER_SUPPLY_TYPE=Mains\nPOWER_SUPPLY_ONLINE=0\n");
+        made.emplace_back("BAT0", battery("BAT0", 25000000));
+        made.emplace_back("BAT1", battery("BAT1", 40000000));
+        for (int i = 3; i < supplies; ++i) {
+            const std::string name = "hidpp_battery_" + std::to_string(i);
+            made.emplace_back(name, peripheral(name));
+        }
+    }
+    for (const auto& [name, uevent] : made) {
+        put(root / name / "uevent", uevent);
+        put(root / name / "type",
+            uevent.find("Mains") != std::string::npos ? "Mains\n" : "Battery\n");
+        if (name.starts_with("BAT")) {
+            put(root / name / "alarm", "2500000\n");
+            put(root / name / "energy_now", "25000000\n");
+            put(root / name / "status", "Discharging\n");
+        }
+    }
+}
+
+// The wanted attributes of the battery mapping that a uevent can leave out.
+const std::set<std::string> wanted = {"alarm",
+                                      "capacity",
+                                      "capacity_level",
+                                      "charge_full",
+                                      "charge_full_design",
+                                      "charge_now",
+                                      "current_now",
+                                      "cycle_count",
+                                      "energy_avg",
+                                      "energy_full",
+                                      "energy_full_design",
+                                      "energy_now",
+                                      "manufacture_day",
+                                      "manufacture_month",
+                                      "manufacture_year",
+                                      "manufacturer",
+                                      "model_name",
+                                      "online",
+                                      "power_now",
+                                      "present",
+                                      "scope",
+                                      "serial_number",
+                                      "status",
+                                      "technology",
+                                      "temp",
+                                      "time_to_empty_avg",
+                                      "time_to_empty_now",
+                                      "type",
+                                      "voltage_avg",
+                                      "voltage_max_design",
+                                      "voltage_min_design",
+                                      "voltage_now"};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+BenchTrees::BenchTrees() {
+    const fs::path real =
+        fs::path(QUENVOR_SHARED_FIXTURES) / "thinkpad-lnv45n1-energy-discharging-ac-offline";
+    if (fs::is_directory(real)) {
+        trees.push_back({"real", real.string(), 2});
+    }
+    char pattern[] = "/tmp/quenvor-bench-trees-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        return;
+    }
+    scratch_ = pattern;
+    for (const int supplies : {1, 4, 20, 100}) {
+        const fs::path root = fs::path(scratch_) / std::to_string(supplies);
+        makeTree(root, supplies);
+        trees.push_back({std::to_string(supplies), root.string(), supplies});
+    }
+}
+
+BenchTrees::~BenchTrees() {
+    std::error_code ignored;
+    if (!scratch_.empty()) {
+        fs::remove_all(scratch_, ignored);
+    }
+}
+
+SinglePass::SinglePass(const std::string& root) : root_(root) {
+    // What the records need, found once (not timed): every uevent, and the wanted files its
+    // uevent leaves out; a current kernel's uevent leaves out only ACPI's alarm, which
+    // peripherals do not have.
+    for (const fs::directory_entry& supply : fs::directory_iterator(root)) {
+        if (!supply.is_directory() || supply.path().filename().string().starts_with('.')) {
+            continue;  // a fixture's SOURCE.txt
+        }
+        const std::string uevent = readText(supply.path() / "uevent");
+        files_.push_back(supply.path() / "uevent");
+        const bool complete = uevent.find("POWER_SUPPLY_TYPE=") != std::string::npos;
+        const bool peripheral = uevent.find("POWER_SUPPLY_SCOPE=Device") != std::string::npos;
+        for (const fs::directory_entry& file : fs::directory_iterator(supply.path())) {
+            const std::string name = file.path().filename();
+            std::string key = "POWER_SUPPLY_" + name + "=";
+            std::transform(key.begin(), key.end(), key.begin(), ::toupper);
+            const bool inUevent = uevent.find(key) != std::string::npos;
+            if (wanted.count(name) == 0 || inUevent || peripheral ||
+                (complete && name != "alarm")) {
+                continue;
+            }
+            files_.push_back(file.path());
+        }
+    }
+}
+
+void SinglePass::run() const {
+    char buffer[8193];
+    alignas(dirent64) char entries[16384];
+    const int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        while (::getdents64(folder, entries, sizeof entries) > 0) {
+            benchmark::DoNotOptimize(entries);
+        }
+        ::close(folder);
+    }
+    for (const std::string& file : files_) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            benchmark::DoNotOptimize(::read(fd, buffer, sizeof buffer));
+            ::close(fd);
+        }
+    }
+}

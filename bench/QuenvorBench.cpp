@@ -1,0 +1,283 @@
+// Every benchmark beside its floor, the least work that gives the same result: the query
+// beside one pass over the files it needs, the whole sample tick (with a real paint of the
+// chart through the Qt canvas) beside that pass plus the same picture drawn straight with
+// QPainter, the chart alone beside that drawing, the log's rewrite beside one write of the
+// same bytes; and the system calls of a tick beside the pass's. Each on a real machine's
+// tree and on trees of 1, 4, 20 and 100 supplies. The ratios and the cost of each added
+// supply are printed after the usual table.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchSetup.h"
+#include "BenchTrees.h"
+#include "DirectChart.h"
+#include "MiniMonitorBench.h"
+#include "SyscallCount.h"
+#include "app/ChargeChart.h"
+#include "fakes/FakeMessageBoxes.h"
+#include "monitor/MonitorState.h"
+#include "monitor/SampleTick.h"
+#include "platform/Ports.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "storage/LogFile.h"
+
+namespace {
+
+const BenchTrees* benchTrees = nullptr;
+
+// The tree with two batteries and a mouse: the chart's summary has something to say, and
+// the mini monitor two bars.
+const BenchTree& fourSupplyTree() {
+    for (const BenchTree& tree : benchTrees->trees) {
+        if (tree.name == "4") {
+            return tree;
+        }
+    }
+    return benchTrees->trees.front();
+}
+
+const std::string& fourSupplies() {
+    return fourSupplyTree().root;
+}
+
+void query(benchmark::State& state, const BenchTree* tree) {
+    BenchRun run(tree->root);
+    for (auto _ : state) {
+        monitorState.runSlotSet->query();
+        benchmark::DoNotOptimize(monitorState.runSlotSet->status[0].Rate);
+    }
+}
+
+void queryFloor(benchmark::State& state, const BenchTree* tree) {
+    const SinglePass pass(tree->root);
+    for (auto _ : state) {
+        pass.run();
+    }
+}
+
+void tick(benchmark::State& state, const BenchTree* tree) {
+    BenchRun run(tree->root);
+    for (auto _ : state) {
+        sampleTick(mainWindow);
+    }
+}
+
+void tickFloor(benchmark::State& state, const BenchTree* tree) {
+    BenchRun run(tree->root);  // the state that the picture shows
+    const SinglePass pass(tree->root);
+    const DirectChart chart;
+    QImage image(chartWidth, chartHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        pass.run();
+        chart.draw(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void chart(benchmark::State& state) {
+    BenchRun run(fourSupplies());
+    for (auto _ : state) {
+        paintChart(mainWindow);
+    }
+}
+
+void chartFloor(benchmark::State& state) {
+    BenchRun run(fourSupplies());
+    const DirectChart chart;
+    QImage image(chartWidth, chartHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        chart.draw(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+std::string scratchFolder() {
+    char pattern[] = "/tmp/quenvor-bench-log-XXXXXX";
+    const char* folder = ::mkdtemp(pattern);
+    return folder == nullptr ? "/tmp" : folder;
+}
+
+void fullLog() {
+    monitorState = MonitorState{};
+    fillHistory(999);
+    std::strcpy(monitorState.slotDescriptions[0].uniqueIdText, "SMP5B10W139301234");
+    std::strcpy(monitorState.slotDescriptions[0].manufacturerText, "SMP");
+    std::strcpy(monitorState.slotDescriptions[0].chemistryText, "Lithium Ion");
+    monitorState.slotDescriptions[0].voltage = 11.5f;
+}
+
+// As auto-logging does it: a new sample, then the whole log rewritten.
+void logRewrite(benchmark::State& state) {
+    const std::string folder = scratchFolder();
+    LinuxFileSystem files;
+    FakeMessageBoxes boxes;
+    ports = Ports{};
+    ports.fileSystem = &files;
+    ports.messageBoxes = &boxes;
+    logFilePath = folder + "/quenvorlog.txt";
+    fullLog();
+    writeLog(noWindow, 1);
+    for (auto _ : state) {
+        fillHistory(1);
+        writeLog(noWindow, 1);
+    }
+    if (!boxes.shown.empty()) {
+        state.SkipWithError("the log could not be written");
+    }
+    ::unlink(logFilePath.c_str());
+    ::rmdir(folder.c_str());
+    ports = Ports{};
+}
+
+void logFloor(benchmark::State& state) {
+    fullLog();
+    int lines = 0;
+    const std::string text = logText(lines);
+    const std::string folder = scratchFolder();
+    const std::string path = folder + "/quenvorlog.txt";
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        benchmark::DoNotOptimize(::write(fd, text.data(), text.size()));
+        ::close(fd);
+    }
+    ::unlink(path.c_str());
+    ::rmdir(folder.c_str());
+}
+
+// The usual table, then each benchmark's ratio to its floor and the cost of an added supply.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void printRatios(const BenchTrees& trees) {
+        std::printf("\nTime against the floor (real time per iteration):\n");
+        for (const char* what : {"Query", "Tick"}) {
+            for (const BenchTree& tree : trees.trees) {
+                pair(std::string(what) + "/" + tree.name, std::string(what) + "Floor/" + tree.name);
+            }
+        }
+        pair("Chart", "ChartFloor");
+        pair("LogRewrite", "LogFloor");
+        pair("MiniPaint/4", "MiniPaintFloor/4");
+        std::printf(
+            "\nCost of each added supply (a peripheral battery), from 20 to 100 supplies:\n");
+        for (const char* what : {"Query", "QueryFloor", "Tick", "TickFloor"}) {
+            const double a = nanoseconds_[std::string(what) + "/20"];
+            const double b = nanoseconds_[std::string(what) + "/100"];
+            if (a > 0 && b > 0) {
+                std::printf("  %-11s %8.0f ns per supply\n", what, (b - a) / 80.0);
+            }
+        }
+    }
+
+  private:
+    void pair(const std::string& measured, const std::string& floor) {
+        const double work = nanoseconds_[measured];
+        const double least = nanoseconds_[floor];
+        if (work > 0 && least > 0) {
+            std::printf("  %-12s %10.0f ns   floor %10.0f ns   %5.2f x\n", measured.c_str(), work,
+                        least, work / least);
+        }
+    }
+
+    std::map<std::string, double> nanoseconds_;
+};
+
+void printSystemCalls(const BenchTrees& trees) {
+    std::printf("\nSystem calls per tick (all calls of the process, counted with ptrace):\n");
+    std::map<std::string, std::pair<double, double>> counts;
+    for (const BenchTree& tree : trees.trees) {
+        double ticks = -1;
+        double floor = -1;
+        {
+            BenchRun run(tree.root);
+            ticks = systemCallsPerRun([] { sampleTick(mainWindow); }, 20);
+        }
+        {
+            BenchRun run(tree.root);
+            const SinglePass pass(tree.root);
+            const DirectChart chart;
+            QImage image(chartWidth, chartHeight, QImage::Format_RGB32);
+            floor = systemCallsPerRun(
+                [&] {
+                    pass.run();
+                    chart.draw(image);
+                },
+                20);
+        }
+        counts[tree.name] = {ticks, floor};
+        if (ticks < 0 || floor < 0) {
+            std::printf("  %-5s not counted: ptrace is not allowed here\n", tree.name.c_str());
+            continue;
+        }
+        std::printf("  %-5s tick %6.1f   floor %6.1f   %5.2f x\n", tree.name.c_str(), ticks, floor,
+                    ticks / floor);
+    }
+    if (counts.count("20") != 0 && counts.count("100") != 0 && counts["20"].first >= 0) {
+        std::printf("  each added supply: tick %.2f calls, floor %.2f calls\n",
+                    (counts["100"].first - counts["20"].first) / 80.0,
+                    (counts["100"].second - counts["20"].second) / 80.0);
+    }
+}
+
+// Whether the floor's direct drawing is the chart's own picture, pixel for pixel.
+void printSamePicture() {
+    BenchRun run(fourSupplies());
+    paintChart(mainWindow);
+    QImage direct(chartWidth, chartHeight, QImage::Format_RGB32);
+    DirectChart().draw(direct);
+    const bool same = direct == run.windows.chartImage().convertToFormat(QImage::Format_RGB32);
+    std::printf("\nThe floor's direct drawing is the chart's picture pixel for pixel: %s\n",
+                same ? "yes" : "no");
+    if (!same && std::getenv("QUENVOR_BENCH_PICTURES") != nullptr) {
+        direct.save("direct.png");
+        run.windows.chartImage().save("chart.png");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const BenchTrees trees;
+    benchTrees = &trees;
+    for (const BenchTree& tree : trees.trees) {
+        benchmark::RegisterBenchmark(("Query/" + tree.name).c_str(), query, &tree);
+        benchmark::RegisterBenchmark(("QueryFloor/" + tree.name).c_str(), queryFloor, &tree);
+    }
+    for (const BenchTree& tree : trees.trees) {
+        benchmark::RegisterBenchmark(("Tick/" + tree.name).c_str(), tick, &tree);
+        benchmark::RegisterBenchmark(("TickFloor/" + tree.name).c_str(), tickFloor, &tree);
+    }
+    benchmark::RegisterBenchmark("Chart", chart);
+    benchmark::RegisterBenchmark("ChartFloor", chartFloor);
+    benchmark::RegisterBenchmark("LogRewrite", logRewrite);
+    benchmark::RegisterBenchmark("LogFloor", logFloor);
+    registerMiniMonitorBenchmarks(fourSupplyTree());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(trees);
+    printSamePicture();
+    if (std::getenv("QUENVOR_BENCH_NO_CALLS") == nullptr) {  // for a profiler's run
+        printSystemCalls(trees);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

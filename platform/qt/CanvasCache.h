@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+// What the Qt canvases of one control keep from paint to paint: the Qt fonts made for the
+// system's fonts, with their metrics (finding a font's pixel size takes a search), and the
+// pictures a drawing keeps for the parts that change only with the control's size.
+class CanvasCache {
+  public:
+    struct MadeFont {
+        QFont font;
+        QFontMetrics metrics;
+    };
+
+    // The Qt font for font, made on first use.
+    const MadeFont& font(const Font& font);
+
+    std::map<int, QImage> pictures;
+
+  private:
+    struct Entry {
+        std::string face;
+        int height;
+        int weight;
+        int escapement;
+        std::unique_ptr<MadeFont> made;
+    };
+    std::vector<Entry> fonts_;
+};

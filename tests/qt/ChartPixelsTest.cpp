@@ -1,0 +1,128 @@
+// The charge chart drawn through the Qt canvas, pixel for pixel against pictures kept in
+// tests/data/chart. Set QUENVOR_WRITE_CHART_PICTURES=1 to write them anew (only when a
+// change of the picture is meant).
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/ChargeChart.h"
+#include "app/DrawingObjects.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowIds.h"
+#include "platform/qt/CanvasCache.h"
+#include "platform/qt/QtCanvas.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+// The fake window port, but its chart control draws into a real image, keeping fonts and
+// pictures from paint to paint as the chart host does.
+class ImageWindowSystem : public FakeWindowSystem {
+  public:
+    std::unique_ptr<Canvas> paintControl(WindowHandle, int) override {
+        return std::make_unique<QtCanvas>(image, nullptr, &cache);
+    }
+    QImage image;
+    CanvasCache cache;
+};
+
+struct History {
+    const char* name;
+    int width;
+    int height;
+    int samples;
+    int (*percentAt)(int sample);
+    float rate;
+    int comparisonRow;
+    bool running;  // with a run's slot set: the capacity summary
+};
+
+const History histories[] = {
+    {"empty_stopped", 402, 302, 0, [](int) { return 0; }, 0.0f, 0, false},
+    {"quarter_full_with_comparison", 402, 302, 25, [](int) { return 50; }, 0.01f, 4, false},
+    {"falling_two_packs", 700, 480, 150, [](int i) { return 100 - i * 2 / 5; }, 0.02f, 2, true},
+    {"wrapped_ring_charging", 523, 377, 1005, [](int i) { return 20 + (i * 7) % 81; }, -0.015f, 0,
+     true},
+    {"zigzag_noise", 640, 400, 120, [](int i) { return i % 2 == 0 ? 30 + i % 7 : 70 - i % 5; },
+     0.004f, 1, false},
+    {"single_sample", 300, 200, 1, [](int) { return 100; }, 0.0f, 3, false},
+};
+
+class ChartPixels : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ports.windowSystem = &imageWindows;
+        createDrawingObjects(96);
+    }
+
+    void prepare(const History& h) {
+        chartRect = Rect{0, 0, h.width, h.height};
+        pixelsPerPercent = static_cast<float>(h.height - 2) * 0.01f;
+        pixelsPerSample = static_cast<float>(h.width - 2) * 0.01f;
+        imageWindows.rects[{window, ID_CHART}] = Rect{182, 10, 182 + h.width, 10 + h.height};
+        imageWindows.image = QImage(h.width, h.height, QImage::Format_RGB32);
+        imageWindows.image.fill(Qt::green);
+        SampleHistory& history = monitorState.history;
+        for (int i = 0; i < h.samples; ++i) {
+            const int n = history.historyNext;
+            history.historyPercent[n] = h.percentAt(i);
+            history.historyTime[n] = SystemTime{2004, 3, 4, 18, 18, 0, 0, 0};
+            history.historyTime[n].hour = static_cast<std::uint16_t>(10 + i / 3600);
+            history.historyTime[n].minute = static_cast<std::uint16_t>(i / 60 % 60);
+            history.historyTime[n].second = static_cast<std::uint16_t>(i % 60);
+            history.historyNext = (n + 1) % SampleHistory::capacity;
+        }
+        monitorState.ratePercentPerSec = h.rate;
+        monitorState.comparisonIndex = h.comparisonRow;
+        if (h.running) {
+            FakeBatteryDriver::Interface pack;
+            BatteryInformation info{};
+            info.Capabilities = BATTERY_SYSTEM_BATTERY;
+            info.FullChargedCapacity = 50000;
+            pack.setInformation(info);
+            pack.status = BatteryStatus{BATTERY_DISCHARGING, 25000, 11500, -10000};
+            driver.interfaces = {pack, pack};
+            beginRun(100, 0);
+            monitorState.runSlotSet->startCapacity[0] = 26000;
+            monitorState.runSlotSet->startCapacity[1] = 25500;
+        }
+    }
+
+    ImageWindowSystem imageWindows;
+};
+
+TEST_F(ChartPixels, EveryPixelAsKept) {
+    const bool write = std::getenv("QUENVOR_WRITE_CHART_PICTURES") != nullptr;
+    for (const History& h : histories) {
+        SCOPED_TRACE(h.name);
+        reset();
+        ports.windowSystem = &imageWindows;
+        prepare(h);
+        const std::string path = std::string(QUENVOR_CHART_PICTURES) + "/" + h.name + ".png";
+        // Twice: the second paint may reuse what the first kept.
+        for (int paint = 0; paint < 2; ++paint) {
+            paintChart(window);
+            const QImage drawn = imageWindows.image.convertToFormat(QImage::Format_RGB32);
+            if (write) {
+                ASSERT_TRUE(drawn.save(QString::fromStdString(path)));
+                continue;
+            }
+            const QImage kept =
+                QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(kept.isNull()) << path;
+            ASSERT_EQ(kept.size(), drawn.size());
+            int differing = 0;
+            for (int y = 0; y < kept.height(); ++y) {
+                differing += std::memcmp(kept.constScanLine(y), drawn.constScanLine(y),
+                                         static_cast<std::size_t>(kept.width()) * 4) != 0;
+            }
+            EXPECT_EQ(differing, 0) << "rows that differ, paint " << paint;
+        }
+    }
+}
+
+}  // namespace
