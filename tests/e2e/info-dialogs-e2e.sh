@@ -122,7 +122,7 @@ cp "$build/quenvor" "$build/Quenvor.hlp" "$work/install/"
 } > "$XDG_CONFIG_HOME/quenvor/qvconfig.dat"
 
 . "$here/../../scripts/xvfb.sh"
-start_xvfb 200 259 "$work/xvfb.log" || fail "Xvfb did not start"
+start_xvfb "$work/xvfb.log" || fail "Xvfb did not start"
 xvfb=$XVFB_PID
 if command -v openbox > /dev/null; then
     openbox > "$work/openbox.log" 2>&1 &
