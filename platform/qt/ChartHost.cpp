@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include "platform/qt/QtCanvas.h"
 
@@ -11,9 +12,17 @@ ChartHost::ChartHost(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+QSize ChartHost::imageSize() const {
+    QSize limit(4096, 4096);
+    if (const QScreen* shown = screen()) {
+        limit = shown->virtualSize();
+    }
+    return size().boundedTo(limit).expandedTo(QSize(1, 1));
+}
+
 std::unique_ptr<Canvas> ChartHost::canvas() {
-    if (image_.size() != size() || image_.isNull()) {
-        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    if (image_.size() != imageSize() || image_.isNull()) {
+        image_ = QImage(imageSize(), QImage::Format_RGB32);
         image_.fill(palette().color(QPalette::Window));
     }
     return std::make_unique<QtCanvas>(
@@ -22,8 +31,14 @@ std::unique_ptr<Canvas> ChartHost::canvas() {
 
 void ChartHost::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (image_.size() == size()) {
+    if (image_.size() == imageSize()) {
         painter.drawImage(0, 0, image_);
+        if (image_.size() != size()) {  // beyond the desktop: nothing to see there
+            painter.fillRect(QRect(image_.width(), 0, width() - image_.width(), height()),
+                             palette().color(QPalette::Window));
+            painter.fillRect(QRect(0, image_.height(), image_.width(), height() - image_.height()),
+                             palette().color(QPalette::Window));
+        }
         return;
     }
     // Not drawn at this size yet: an etched frame on the window's colour.

@@ -16,6 +16,10 @@ class ChartHost : public QWidget {
     std::unique_ptr<Canvas> canvas();
     const QImage& image() const { return image_; }
 
+    // The picture's size: the control's, but never beyond the desktop, since a control
+    // larger than every screen together cannot be seen whole (its top-left part is drawn).
+    QSize imageSize() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -133,6 +133,9 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
     resize(client);
     if (!tpl.resizable) {
         setFixedSize(client);
+    } else {
+        // X11 window sizes are 16-bit: a larger request would not be honoured anyway.
+        setMaximumSize(largestX11Window, largestX11Window);
     }
     move(tpl.x, tpl.y);
     lastSize_ = client;

@@ -19,6 +19,9 @@ class QtWindowSystem;
 // procedure as messages.
 class TemplateWindow : public QWidget {
   public:
+    // The largest width and height an X11 window can have.
+    static constexpr int largestX11Window = 32767;
+
     // A dialog has a fixed size, no system menu unless its template asks for one, and keys:
     // Escape sends ID_CANCEL, Enter the default button's command.
     TemplateWindow(QtWindowSystem& system, WindowHandle handle, const WindowTemplate& tpl,

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -270,6 +272,27 @@ TEST_F(QtMainWindowTest, ChartIsDrawnIntoTheHostsImage) {
     const QImage& image = host->image();
     ASSERT_EQ(image.size(), host->size());
     EXPECT_EQ(image.pixelColor(image.width() / 2, 3), QColor(255, 255, 150));
+}
+
+// A window resized far beyond the screen (a resize to the X server's limit, or a huge
+// -qwindowgeometry) keeps within X11's sizes, and its chart's picture within the desktop:
+// no gigabytes of image, no paint that outlives a signal.
+TEST_F(QtMainWindowTest, HugeWindowKeepsItsChartPictureWithinTheDesktop) {
+    const WindowHandle window = openMainWindow();
+    QWidget* widget = qtWindows.widget(window);
+    widget->resize(99999999, 99999999);
+    QApplication::processEvents();
+    EXPECT_LE(widget->width(), 32767);
+    EXPECT_LE(widget->height(), 32767);
+    auto* host = dynamic_cast<ChartHost*>(qtWindows.control(window, ID_CHART));
+    ASSERT_NE(host, nullptr);
+    paintChart(window);
+    const QSize desktop = host->screen()->virtualSize();
+    EXPECT_GT(host->width(), desktop.width());
+    EXPECT_LE(host->image().width(), desktop.width());
+    EXPECT_LE(host->image().height(), desktop.height());
+    EXPECT_EQ(host->image().pixelColor(host->image().width() / 2, 3), QColor(255, 255, 150))
+        << "the visible part is drawn";
 }
 
 }  // namespace
