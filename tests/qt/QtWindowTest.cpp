@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
