@@ -29,12 +29,7 @@ Rect rectOf(const QRect& r) {
 
 }  // namespace
 
-static void loadImages() {
-    Q_INIT_RESOURCE(images);
-}
-
 QtWindowSystem::QtWindowSystem() {
-    loadImages();
     // The templates' fonts, by fonts of the same metrics that Linux has.
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
