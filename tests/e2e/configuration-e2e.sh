@@ -13,17 +13,12 @@ set -euo pipefail
 build=$1
 fixture=$2
 
+. "$(dirname "$0")/private-mounts.sh"
 if [ "${3:-}" != "--inside" ]; then
-    command -v Xvfb > /dev/null || { echo "skip: Xvfb is not installed"; exit 77; }
-    command -v xdotool > /dev/null || { echo "skip: xdotool is not installed"; exit 77; }
-    [ -d /sys/class/power_supply ] || { echo "skip: no /sys/class/power_supply"; exit 77; }
-    if [ "$(id -u)" -eq 0 ]; then
-        unshare --mount true 2> /dev/null || { echo "skip: no mount namespaces"; exit 77; }
-        exec unshare --mount "$0" "$build" "$fixture" --inside
-    fi
-    unshare --user --map-root-user --mount true 2> /dev/null ||
-        { echo "skip: no user namespaces"; exit 77; }
-    exec unshare --user --map-root-user --mount "$0" "$build" "$fixture" --inside
+    skip_without Xvfb xdotool
+    code=0
+    in_private_mounts "$0" "$build" "$fixture" --inside || code=$?
+    exit $code
 fi
 
 work=$(mktemp -d)
@@ -35,9 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mount --make-rprivate /
-mount --bind "$fixture" /sys/class/power_supply
-mount -t tmpfs -o mode=1777 tmpfs /dev/shm
+mount_fixture "$fixture"
 mkdir -p "$shots" "$work/install" "$work/home" "$work/config" "$work/runtime" "$work/sounds"
 chmod 0700 "$work/runtime"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state

@@ -12,14 +12,11 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures=$(cd "$here/../fixtures" && pwd)
+. "$here/private-mounts.sh"
 
 # NAME POWER_SUPPLY_TREE SYSTEM_POWER_MACHINE STEPS...
 run_case() {
-    if [ "$(id -u)" -eq 0 ]; then
-        unshare --mount "$0" "$build" --inside "$@"
-    else
-        unshare --user --map-root-user --mount "$0" "$build" --inside "$@"
-    fi
+    in_private_mounts "$0" "$build" --inside "$@"
 }
 
 if [ "${2:-}" != "--inside" ]; then
@@ -31,12 +28,6 @@ if [ "${2:-}" != "--inside" ]; then
     for path in /sys/class/power_supply /sys/class /sys/block /sys/devices/system/cpu/cpu0; do
         [ -d "$path" ] || { echo "skip: no $path to stand in for"; exit 77; }
     done
-    if [ "$(id -u)" -eq 0 ]; then
-        unshare --mount true 2> /dev/null || { echo "skip: no mount namespaces"; exit 77; }
-    else
-        unshare --user --map-root-user --mount true 2> /dev/null ||
-            { echo "skip: no user namespaces"; exit 77; }
-    fi
     shots="$build/e2e-shots"
     rm -rf "$shots"
     mkdir -p "$shots"

@@ -11,18 +11,12 @@ set -euo pipefail
 build=$1
 fixture=$2
 
+. "$(dirname "$0")/private-mounts.sh"
 if [ "${3:-}" != "--inside" ]; then
-    for tool in Xvfb xdotool xwininfo xprop; do
-        command -v "$tool" > /dev/null || { echo "skip: $tool is not installed"; exit 77; }
-    done
-    [ -d /sys/class/power_supply ] || { echo "skip: no /sys/class/power_supply"; exit 77; }
-    if [ "$(id -u)" -eq 0 ]; then
-        unshare --mount true 2> /dev/null || { echo "skip: no mount namespaces"; exit 77; }
-        exec unshare --mount "$0" "$build" "$fixture" --inside
-    fi
-    unshare --user --map-root-user --mount true 2> /dev/null ||
-        { echo "skip: no user namespaces"; exit 77; }
-    exec unshare --user --map-root-user --mount "$0" "$build" "$fixture" --inside
+    skip_without Xvfb xdotool xwininfo xprop
+    code=0
+    in_private_mounts "$0" "$build" "$fixture" --inside || code=$?
+    exit $code
 fi
 
 work=$(mktemp -d)
@@ -33,9 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mount --make-rprivate /
-mount --bind "$fixture" /sys/class/power_supply
-mount -t tmpfs -o mode=1777 tmpfs /dev/shm
+mount_fixture "$fixture"
 mkdir -p "$work/install" "$work/home" "$work/config/quenvor" "$work/state" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$build/quenvor" "$work/install/"

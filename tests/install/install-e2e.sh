@@ -13,6 +13,7 @@ fixture=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/check-tree.sh"
 . "$here/../../scripts/xvfb.sh"
+. "$here/../e2e/private-mounts.sh"
 
 if [ "${3:-}" != "--inside" ]; then
     require_tools Xvfb desktop-file-validate appstreamcli man file jq
@@ -29,15 +30,9 @@ if [ "${3:-}" != "--inside" ]; then
     check_tree "$work/prefix" || bad=1
     check_tree "$work/dest/opt/quenvor" || bad=1
     [ "$bad" -eq 0 ] || exit 1
-    if [ "$(id -u)" -eq 0 ]; then
-        unshare --mount true 2> /dev/null || { echo "skip: no mount namespaces"; exit 77; }
-        unshare --mount "$0" "$build" "$fixture" --inside "$work"
-    else
-        unshare --user --map-root-user --mount true 2> /dev/null ||
-            { echo "skip: no user namespaces"; exit 77; }
-        unshare --user --map-root-user --mount "$0" "$build" "$fixture" --inside "$work"
-    fi
-    exit $?
+    code=0
+    in_private_mounts "$0" "$build" "$fixture" --inside "$work" || code=$?
+    exit $code
 fi
 
 # Inside the private mount namespace from here on.
@@ -48,9 +43,7 @@ cleanup() {
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2> /dev/null
 }
 trap cleanup EXIT
-mount --make-rprivate /
-mount --bind "$fixture" /sys/class/power_supply
-mount -t tmpfs -o mode=1777 tmpfs /dev/shm
+mount_fixture "$fixture"
 # No session bus of the desktop, and none started on demand for this display.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 
