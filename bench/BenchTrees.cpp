@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+
+#include "platform/linux/SupplySnapshot.h"
 
 namespace fs = std::filesystem;
 
@@ -70,39 +73,10 @@ void makeTree(const fs::path& root, int supplies) {
     }
 }
 
-// The wanted attributes of the battery mapping that a uevent can leave out.
-const std::set<std::string> wanted = {"alarm",
-                                      "capacity",
-                                      "capacity_level",
-                                      "charge_full",
-                                      "charge_full_design",
-                                      "charge_now",
-                                      "current_now",
-                                      "cycle_count",
-                                      "energy_avg",
-                                      "energy_full",
-                                      "energy_full_design",
-                                      "energy_now",
-                                      "manufacture_day",
-                                      "manufacture_month",
-                                      "manufacture_year",
-                                      "manufacturer",
-                                      "model_name",
-                                      "online",
-                                      "power_now",
-                                      "present",
-                                      "scope",
-                                      "serial_number",
-                                      "status",
-                                      "technology",
-                                      "temp",
-                                      "time_to_empty_avg",
-                                      "time_to_empty_now",
-                                      "type",
-                                      "voltage_avg",
-                                      "voltage_max_design",
-                                      "voltage_min_design",
-                                      "voltage_now"};
+// The attributes of the battery mapping that a uevent can leave out: the reader's own list
+// (which files the floor opens is decided once, outside the timed part).
+const std::set<std::string, std::less<>> wanted(std::begin(wantedAttributes),
+                                                std::end(wantedAttributes));
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -7,17 +7,30 @@
 #include <cerrno>
 #include <charconv>
 
-bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
-    out.clear();
-    // Sysfs attributes are regular files. Without O_NONBLOCK a FIFO in their place would
-    // block the open until a writer came; anything but a regular file counts as absent.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+namespace {
+
+// The file at path opened for reading when it is a regular file, else -1. Sysfs and procfs
+// files are regular files. Without O_NONBLOCK a FIFO in their place would block the open
+// until a writer came; anything but a regular file counts as absent.
+int openRegularFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        return false;
+        return -1;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    const int fd = openRegularFile(path);
+    if (fd < 0) {
         return false;
     }
     // One byte more than allowed tells a file that is too long from one that fits. A read
@@ -54,6 +67,41 @@ bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
         return false;
     }
     out.assign(buffer, used);
+    return true;
+}
+
+bool readFileStart(const char* path, std::size_t maxBytes, std::string& out, bool& complete) {
+    out.clear();
+    complete = false;
+    const int fd = openRegularFile(path);
+    if (fd < 0) {
+        return false;
+    }
+    // One byte more than allowed tells a file that is too long from one that fits.
+    out.resize(maxBytes + 1);
+    std::size_t used = 0;
+    bool ok = true;
+    while (used < out.size()) {
+        const ssize_t got = ::read(fd, out.data() + used, out.size() - used);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (!ok) {
+        out.clear();
+        return false;
+    }
+    complete = used <= maxBytes;
+    out.resize(complete ? used : maxBytes);
     return true;
 }
 

@@ -1,80 +1,30 @@
 #include "platform/linux/LinuxPowerInformation.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "platform/linux/AttributeFile.h"
+#include "platform/linux/FolderListing.h"
 
 namespace {
 
-// Largest attribute value the kernel prints (one page).
-constexpr std::size_t maxAttributeBytes = 4096;
 // The first processor's lines of /proc/cpuinfo lie well within this.
 constexpr std::size_t cpuinfoPrefixBytes = 64 * 1024;
-
-// Reads at most maxBytes of a regular file into out, without blocking: a FIFO, a device or
-// a folder is opened without waiting and then refused. complete is false when the file
-// holds more than maxBytes.
-bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
-                     bool& complete) {
-    out.clear();
-    complete = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    // One byte more than allowed tells a file that is too long from one that fits.
-    out.resize(maxBytes + 1);
-    std::size_t used = 0;
-    bool ok = true;
-    while (used < out.size()) {
-        const ssize_t got = ::read(fd, out.data() + used, out.size() - used);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ok = false;
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        used += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (!ok) {
-        out.clear();
-        return false;
-    }
-    complete = used <= maxBytes;
-    out.resize(std::min(used, maxBytes));
-    return true;
-}
 
 // A whole attribute file's text, without its one trailing newline; nothing when the file
 // cannot be read whole.
 std::optional<std::string> readAttribute(const std::string& path) {
     std::string text;
-    bool complete = false;
-    if (!readRegularFile(path, maxAttributeBytes, text, complete) || !complete) {
+    if (!readBoundedFile(path.c_str(), maxAttributeBytes, text)) {
         return std::nullopt;
     }
-    if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    return text;
+    return std::string(attributeValue(text));
 }
 
 // Leading decimal digits of text as a number of at most 32 bits; rest receives what
@@ -112,23 +62,12 @@ bool isFolder(const std::string& path) {
 // true; returns whether it did. A path that is not a folder has no entries.
 template <typename Visit>
 bool anyEntry(const std::string& folder, Visit visit) {
-    DIR* dir = ::opendir(folder.c_str());  // refuses anything but a folder, without waiting
-    if (dir == nullptr) {
+    std::vector<FolderEntry> entries;
+    if (!listFolder(folder, entries)) {  // refuses anything but a folder, without waiting
         return false;
     }
-    bool found = false;
-    while (!found) {
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            found = visit(std::string(name));
-        }
-    }
-    ::closedir(dir);
-    return found;
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const FolderEntry& entry) { return visit(entry.name); });
 }
 
 // 100 x part / whole, rounded to the nearest whole percent (halves up); whole is not 0.
@@ -204,7 +143,7 @@ bool LinuxPowerInformation::readProcessorInformation(ProcessorPowerInformation& 
     } else {
         std::string text;
         bool complete = false;
-        if (readRegularFile(procfs_ + "/cpuinfo", cpuinfoPrefixBytes, text, complete)) {
+        if (readFileStart((procfs_ + "/cpuinfo").c_str(), cpuinfoPrefixBytes, text, complete)) {
             if (!complete) {
                 text.resize(text.rfind('\n') + 1);  // no line cut short; npos + 1 is 0
             }

@@ -10,43 +10,6 @@
 
 namespace {
 
-// Every attribute that the battery mapping reads. Only these are read from their own
-// files, and only when the uevent does not carry them.
-constexpr std::string_view wantedAttributes[] = {
-    "alarm",
-    "capacity",
-    "capacity_level",
-    "charge_full",
-    "charge_full_design",
-    "charge_now",
-    "current_now",
-    "cycle_count",
-    "energy_avg",
-    "energy_full",
-    "energy_full_design",
-    "energy_now",
-    "manufacture_day",
-    "manufacture_month",
-    "manufacture_year",
-    "manufacturer",
-    "model_name",
-    "online",
-    "power_now",
-    "present",
-    "scope",
-    "serial_number",
-    "status",
-    "technology",
-    "temp",
-    "time_to_empty_avg",
-    "time_to_empty_now",
-    "type",
-    "voltage_avg",
-    "voltage_max_design",
-    "voltage_min_design",
-    "voltage_now",
-};
-
 constexpr std::size_t maxUeventBytes = 8192;
 constexpr std::string_view ueventPrefix = "power_supply_";
 

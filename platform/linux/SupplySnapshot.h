@@ -7,6 +7,43 @@
 #include <string_view>
 #include <vector>
 
+// Every attribute that the battery mapping reads. Only these are read from their own
+// files, and only when the uevent does not carry them.
+inline constexpr std::string_view wantedAttributes[] = {
+    "alarm",
+    "capacity",
+    "capacity_level",
+    "charge_full",
+    "charge_full_design",
+    "charge_now",
+    "current_now",
+    "cycle_count",
+    "energy_avg",
+    "energy_full",
+    "energy_full_design",
+    "energy_now",
+    "manufacture_day",
+    "manufacture_month",
+    "manufacture_year",
+    "manufacturer",
+    "model_name",
+    "online",
+    "power_now",
+    "present",
+    "scope",
+    "serial_number",
+    "status",
+    "technology",
+    "temp",
+    "time_to_empty_avg",
+    "time_to_empty_now",
+    "type",
+    "voltage_avg",
+    "voltage_max_design",
+    "voltage_min_design",
+    "voltage_now",
+};
+
 // Every attribute of one power supply that the battery mapping uses, read at one moment:
 // the supply's `uevent` (one read, one consistent set of values) plus the attribute files
 // that the uevent leaves out, such as ACPI's `alarm`. A uevent with TYPE carries every
