@@ -11,6 +11,7 @@
 #include "resources/BatteryInfoTemplate.h"
 #include "support/EngineTest.h"
 #include "support/FixtureTree.h"
+#include "support/ReportingBattery.h"
 
 namespace {
 
@@ -22,28 +23,9 @@ constexpr int valueFields[] = {1003, 1022, 1025, 1038, 1041, 1039, 1040, 1042, 1
                                1045, 1046, 1047, 1053, 1048, 1049, 1050, 1051, 1052, 1023};
 constexpr int slotButtons[] = {1024, 1026, 1027, 1028};
 
-// A system battery that reports everything: 62.5 % of 40000 mWh, discharging at 12.5 W.
+// A system battery that reports everything (critical bias 100 mW).
 Interface fullBattery() {
-    Interface battery;
-    battery.setText(Level::BatteryManufactureName, u"SMP");
-    battery.setText(Level::BatteryDeviceName, u"5B10W13930");
-    battery.setText(Level::BatterySerialNumber, u"1234");
-    battery.setText(Level::BatteryUniqueID, u"SMP5B10W139301234");
-    battery.setValue(Level::BatteryEstimatedTime, 7200);
-    battery.setInformation(BatteryInformation{BATTERY_SYSTEM_BATTERY,
-                                              1,
-                                              {0, 0, 0},
-                                              {'L', 'I', 'O', 'N'},
-                                              57000,
-                                              40000,
-                                              2500,
-                                              400,
-                                              100,
-                                              120});
-    battery.setDate(BatteryManufactureDate{7, 3, 2003});
-    battery.setValue(Level::BatteryTemperature, 2981);
-    battery.status = BatteryStatus{BATTERY_DISCHARGING, 25000, 11100, -12500};
-    return battery;
+    return reportingBattery();
 }
 
 // Changes one information record of a scripted battery in place.

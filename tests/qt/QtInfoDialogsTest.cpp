@@ -24,6 +24,7 @@
 #include "resources/MainWindowTemplate.h"
 #include "resources/SystemInfoTemplate.h"
 #include "support/EngineTest.h"
+#include "support/ReportingBattery.h"
 
 namespace {
 
@@ -95,26 +96,7 @@ const Readable* named(const std::vector<Readable>& controls, QAccessible::Role r
 }
 
 FakeBatteryDriver::Interface laptopBattery(const char16_t* manufacturer) {
-    FakeBatteryDriver::Interface battery;
-    battery.setText(Level::BatteryManufactureName, manufacturer);
-    battery.setText(Level::BatteryDeviceName, u"5B10W13930");
-    battery.setText(Level::BatterySerialNumber, u"1234");
-    battery.setText(Level::BatteryUniqueID, u"SMP5B10W139301234");
-    battery.setValue(Level::BatteryEstimatedTime, 7200);
-    battery.setInformation(BatteryInformation{BATTERY_SYSTEM_BATTERY,
-                                              1,
-                                              {0, 0, 0},
-                                              {'L', 'I', 'O', 'N'},
-                                              57000,
-                                              40000,
-                                              2500,
-                                              400,
-                                              0,
-                                              120});
-    battery.setDate(BatteryManufactureDate{7, 3, 2003});
-    battery.setValue(Level::BatteryTemperature, 2981);
-    battery.status = BatteryStatus{BATTERY_DISCHARGING, 25000, 11100, -12500};
-    return battery;
+    return reportingBattery(manufacturer, 0);
 }
 
 class QtInfoDialogsTest : public EngineTest {
