@@ -17,6 +17,7 @@
 #include "resources/AboutBoxTemplate.h"
 #include "resources/MainWindowTemplate.h"
 #include "support/EngineTest.h"
+#include "support/StreamText.h"
 
 namespace {
 
@@ -45,16 +46,7 @@ class QtTerminationTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    std::string reported() {
-        std::fflush(report);
-        std::rewind(report);
-        std::string text;
-        char buffer[512];
-        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, report)) {
-            text.append(buffer, got);
-        }
-        return text;
-    }
+    std::string reported() { return streamText(report); }
 
     QObject guard;
     QtWindowSystem qtWindows;

@@ -23,6 +23,7 @@
 #include "storage/SharedStatusText.h"
 #include "support/FixtureTree.h"
 #include "support/ScopedEnvironment.h"
+#include "support/StreamText.h"
 
 namespace {
 
@@ -135,16 +136,7 @@ class SharedRecordTest : public SharedStatusBlockTest {
     }
 
     // What the diagnostics stream received.
-    std::string told() {
-        std::fflush(diagnostics);
-        std::rewind(diagnostics);
-        std::string text;
-        char buffer[512];
-        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, diagnostics)) {
-            text.append(buffer, got);
-        }
-        return text;
-    }
+    std::string told() { return streamText(diagnostics); }
 
     ScratchTree tree;
     ScopedEnvironment environment{{"XDG_RUNTIME_DIR", runtime()}};
