@@ -3,7 +3,7 @@
 #include "platform/WindowHandle.h"
 
 // The main window's timer of readings outside a run.
-inline constexpr int TIMER_READING = 4;             // main window
+inline constexpr int TIMER_READING = 4;               // main window
 inline constexpr unsigned readingIntervalMs = 60000;  // one reading a minute
 
 // Takes one reading of the batteries as a tick reads them (the power status and the
