@@ -486,3 +486,11 @@ bool LinuxFileSystem::canReadFile(const std::string& path) {
     ::close(fd);
     return regular;
 }
+
+bool LinuxFileSystem::removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return true;
+    }
+    lastError_ = errno;
+    return false;
+}
