@@ -196,7 +196,8 @@ int runQuenvor(int argc, const char* const* argv) {
     setUpPanel();
     // In the panel only, the icon shows the window when clicked; without a status area the
     // window shows as usual.
-    ports.windowSystem->showWindow(mainWindow, !(inPanelSwitchGiven(argc, argv) && panelIconShown()));
+    ports.windowSystem->showWindow(mainWindow,
+                                   !(inPanelSwitchGiven(argc, argv) && panelIconShown()));
     ports.windowSystem->setTitle(mainWindow, windowTitleText());
     settings.load();  // a missing or unreadable file leaves the defaults
     if (runSwitchGiven || settings.record.startSamplingOnRun == 1) {
