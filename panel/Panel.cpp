@@ -4,12 +4,25 @@
 #include <cstring>
 #include <string>
 
+#include "monitor/DisplayHooks.h"
 #include "panel/PanelIcon.h"
 #include "panel/PanelMenu.h"
 #include "panel/PanelPreferences.h"
 #include "platform/Ports.h"
 #include "platform/PowerSupplyEvents.h"
 #include "platform/StatusIcon.h"
+
+namespace {
+
+void (*windowEnablesRunControls)(WindowHandle, bool) = nullptr;
+
+// The run's controls change on the main window: the menu's entries follow them.
+void enableRunControlsAndEntries(WindowHandle mainWindow, bool running) {
+    windowEnablesRunControls(mainWindow, running);
+    refreshPanelMenu();
+}
+
+}  // namespace
 
 bool inPanelSwitchGiven(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
@@ -28,6 +41,10 @@ void setUpPanel() {
     forgetPanelIcon();
     buildPanelMenu();
     ports.statusIcon->show(runPanelEntry);
+    if (displayHooks.enableRunControls != enableRunControlsAndEntries) {
+        windowEnablesRunControls = displayHooks.enableRunControls;
+        displayHooks.enableRunControls = enableRunControlsAndEntries;
+    }
     if (ports.powerSupplyEvents != nullptr && !ports.powerSupplyEvents->watch(powerSupplyChanged)) {
         std::fprintf(stderr, "quenvor: %s; the panel icon is refreshed once a minute\n",
                      ports.powerSupplyEvents->failureText().c_str());
