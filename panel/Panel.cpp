@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "monitor/BackgroundReading.h"
 #include "monitor/DisplayHooks.h"
 #include "panel/PanelIcon.h"
 #include "panel/PanelMenu.h"
@@ -41,6 +42,7 @@ void setUpPanel() {
     forgetPanelIcon();
     buildPanelMenu();
     ports.statusIcon->show(runPanelEntry);
+    displayHooks.chargeReadingTaken = showChargeInPanel;
     if (displayHooks.enableRunControls != enableRunControlsAndEntries) {
         windowEnablesRunControls = displayHooks.enableRunControls;
         displayHooks.enableRunControls = enableRunControlsAndEntries;
@@ -49,6 +51,7 @@ void setUpPanel() {
         std::fprintf(stderr, "quenvor: %s; the panel icon is refreshed once a minute\n",
                      ports.powerSupplyEvents->failureText().c_str());
     }
+    takeBackgroundReading();  // the icon's first picture; the minute timer takes the next
 }
 
 bool panelIconShown() {
@@ -60,5 +63,5 @@ bool panelHidesClosedWindow() {
 }
 
 void powerSupplyChanged() {
-    refreshPanelMenu();
+    takeBackgroundReading();
 }

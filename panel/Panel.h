@@ -20,5 +20,5 @@ bool panelIconShown();
 // bring it back.
 bool panelHidesClosedWindow();
 
-// A change of a power supply: a fresh reading for the icon.
+// A change of a power supply: a fresh reading for the icon (and the history).
 void powerSupplyChanged();
