@@ -120,6 +120,8 @@ TEST_F(PanelTest, TooltipShowsChargeTimeAndEachBattery) {
 }
 
 TEST_F(PanelTest, SendsOnlyWhatChanged) {
+    icon.pictures.clear();
+    icon.tooltips.clear();
     showChargeInPanel(reading(0, 1, 80, 3600), slots());
     showChargeInPanel(reading(0, 1, 80, 3600), slots());
     EXPECT_EQ(icon.pictures.size(), 1u);
@@ -133,6 +135,22 @@ TEST_F(PanelTest, SendsOnlyWhatChanged) {
     panelPreferences.blinkIcon = true;
     showChargeInPanel(reading(0, 2, 5, 300), slots());
     EXPECT_TRUE(icon.pictures.back().blinking) << "below the configured flash threshold, 10";
+}
+
+TEST_F(PanelTest, ReadingsAtStartAndOnEachPowerSupplyEvent) {
+    ASSERT_EQ(icon.pictures.size(), 1u) << "a picture from the start";
+    EXPECT_EQ(icon.pictures.back(), (StatusIconPicture{80, true, true, false}));
+    power.status = reading(0, 1, 79, 7200);  // the charger unplugged
+    events.send();
+    ASSERT_EQ(icon.pictures.size(), 2u);
+    EXPECT_EQ(icon.pictures.back(), (StatusIconPicture{79, false, false, false}));
+    EXPECT_EQ(icon.tooltips.back(), "Quenvor: 79% charge\n02:00:00 remaining");
+    EXPECT_EQ((windows.texts[{window, ID_LIFE_PERCENT}]), "N/A")
+        << "the main window keeps its own timing";
+    Start(window);  // a run's ticks show their own values
+    power.status = reading(1, 8, 81);
+    dispatchTimer(window, TIMER_SAMPLE);
+    EXPECT_EQ(icon.pictures.back(), (StatusIconPicture{81, true, true, false}));
 }
 
 TEST_F(PanelTest, MenuHoldsTheEntriesInOrder) {
