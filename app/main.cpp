@@ -18,6 +18,7 @@
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
 #include "platform/linux/PowerSupplyClass.h"
+#include "platform/linux/StandardError.h"
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtFileChooser.h"
@@ -41,11 +42,13 @@ int main(int argc, char** argv) {
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;
-    LinuxSharedMemory sharedMemory;
+    StandardErrorLines standardError;  // every line of the program's own, never waiting
+    LinuxSharedMemory sharedMemory(LinuxSharedMemory::userRuntimeFolder(), "/dev/shm",
+                                   &standardError);
     LinuxOsVersion osVersion;
     LinuxPowerInformation powerInformation;
     QtWindowSystem windowSystem;
-    QtMessageBoxes messageBoxes(windowSystem);
+    QtMessageBoxes messageBoxes(windowSystem, &standardError);
     QtShellOpen shellOpen;
     QtHelpViewer helpViewer(windowSystem);
     QtDesktopNotifier desktopNotifier;
