@@ -9,6 +9,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/Help.h"
 #include "mini/MiniMonitor.h"
+#include "monitor/BackgroundReading.h"
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RunControl.h"
@@ -141,6 +142,7 @@ void initMainWindow(WindowHandle window) {
                                  MessageIcon::Warning);
     }
     sharedStatusBlock = std::make_unique<SharedStatusBlock>();
+    startBackgroundReadings(window);
     ports.windowSystem->enableControl(window, ID_STOP, false);
     ports.windowSystem->setMinimumSize(window, 300, 390);
 }

@@ -128,4 +128,10 @@ void sampleTick(WindowHandle window) {
     } else if (static_cast<unsigned>(pct) > level) {
         state.alarmLatched = 0;
     }
+
+    // The reading as the tick leaves it, after every step of its own. A box of the log or a
+    // Stop inside one may have ended the run meanwhile.
+    if (state.runSlotSet) {
+        displayHooks.chargeReadingTaken(powerStatus, *state.runSlotSet);
+    }
 }
