@@ -14,6 +14,7 @@
 #include "monitor/MonitorState.h"
 #include "monitor/RunControl.h"
 #include "panel/Panel.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/OsVersion.h"
 #include "platform/Ports.h"
@@ -102,6 +103,17 @@ void shutDown(WindowHandle window) {
 }
 
 }  // namespace
+
+std::string endWithoutDisplay() {
+    std::string line = "quenvor: the X11 display went away; ";
+    if (settings.save() != 0) {
+        line += "the settings could not be saved: " + ports.fileSystem->lastErrorText();
+    } else {
+        line += "the settings are saved";
+    }
+    sharedStatusBlock.reset();
+    return line;
+}
 
 DisplayHooks windowLayerDisplayHooks() {
     return DisplayHooks{refreshStatusPanel, paintChart, repaintMiniMonitor, enableRunControls,
