@@ -13,6 +13,8 @@
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RunControl.h"
+#include "panel/Panel.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/OsVersion.h"
 #include "platform/Ports.h"
@@ -102,6 +104,17 @@ void shutDown(WindowHandle window) {
 
 }  // namespace
 
+std::string endWithoutDisplay() {
+    std::string line = "quenvor: the X11 display went away; ";
+    if (settings.save() != 0) {
+        line += "the settings could not be saved: " + ports.fileSystem->lastErrorText();
+    } else {
+        line += "the settings are saved";
+    }
+    sharedStatusBlock.reset();
+    return line;
+}
+
 DisplayHooks windowLayerDisplayHooks() {
     return DisplayHooks{refreshStatusPanel, paintChart, repaintMiniMonitor, enableRunControls,
                         showRunTime};
@@ -158,6 +171,10 @@ bool mainWindowProc(WindowHandle window, const WindowMessage& message) {
             openMiniMonitor(window);
             return false;
         case MessageKind::Close:
+            if (panelHidesClosedWindow()) {
+                ports.windowSystem->showWindow(window, false);  // the panel icon brings it back
+                return true;
+            }
             return false;  // the default destroys the window: the same end as "Exit"
         default:
             break;
@@ -190,7 +207,11 @@ int runQuenvor(int argc, const char* const* argv) {
         return 1;
     }
     initMainWindow(mainWindow);
-    ports.windowSystem->showWindow(mainWindow, true);
+    setUpPanel();
+    // In the panel only, the icon shows the window when clicked; without a status area the
+    // window shows as usual.
+    ports.windowSystem->showWindow(mainWindow,
+                                   !(inPanelSwitchGiven(argc, argv) && panelIconShown()));
     ports.windowSystem->setTitle(mainWindow, windowTitleText());
     settings.load();  // a missing or unreadable file leaves the defaults
     if (runSwitchGiven || settings.record.startSamplingOnRun == 1) {
