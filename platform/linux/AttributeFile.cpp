@@ -7,24 +7,17 @@
 #include <cerrno>
 #include <charconv>
 
+#include "platform/linux/PosixFile.h"
+
 namespace {
 
 constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // The file at path opened for reading when it is a regular file, else -1. Sysfs and procfs
-// files are regular files. Without O_NONBLOCK a FIFO in their place would block the open
-// until a writer came; anything but a regular file counts as absent.
+// files are regular files; anything but a regular file counts as absent.
 int openRegularFile(const char* path) {
-    const int fd = ::open(path, readFlags);
-    if (fd < 0) {
-        return -1;
-    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return openRegular(AT_FDCWD, path, O_RDONLY, info).release();
 }
 
 // Reads the open fd into out, at most maxBytes, and closes it: the bytes read, or -1 with

@@ -1,12 +1,12 @@
 #include "platform/linux/ClassSnapshot.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/linux/FolderListing.h"
 #include "platform/linux/NaturalOrder.h"
+#include "platform/linux/PosixFile.h"
 
 namespace {
 
@@ -45,12 +45,9 @@ std::shared_ptr<const ClassSnapshot> ClassSnapshot::read(const std::string& root
     auto snapshot = std::make_shared<ClassSnapshot>();
     // The class folder stays open while its supplies are read: their files are opened
     // relative to it, so no open walks the whole path again.
-    const int classFd = openFolder(root);
+    const UniqueFd classFd = openFolder(root);
     std::vector<FolderEntry> entries;
-    if (classFd < 0 || !listSupplies(classFd, entries)) {
-        if (classFd >= 0) {
-            ::close(classFd);
-        }
+    if (!classFd.valid() || !listSupplies(classFd.get(), entries)) {
         layouts.clear();
         return snapshot;
     }
@@ -69,7 +66,7 @@ std::shared_ptr<const ClassSnapshot> ClassSnapshot::read(const std::string& root
             node.mapped().inode = entry.inode;
         }
         auto attributes = std::make_shared<SupplySnapshot>();
-        if (!attributes->load(classFd, entry.name, node.mapped(), moment)) {
+        if (!attributes->load(classFd.get(), entry.name, node.mapped(), moment)) {
             continue;  // gone since the listing
         }
         kept.insert(std::move(node));
@@ -82,7 +79,6 @@ std::shared_ptr<const ClassSnapshot> ClassSnapshot::read(const std::string& root
         supply.attributes = std::move(attributes);
         snapshot->supplies.push_back(std::move(supply));
     }
-    ::close(classFd);
     layouts = std::move(kept);  // supplies no longer listed are forgotten
     snapshot->lineStatus = lineStatusOf(snapshot->supplies);
     for (Supply& supply : snapshot->supplies) {

@@ -8,11 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace {
-
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
-
-}  // namespace
+#include "platform/linux/PosixFile.h"
 
 bool listOpenFolder(int fd, std::vector<FolderEntry>& entries) {
     entries.clear();
@@ -40,19 +36,10 @@ bool listOpenFolder(int fd, std::vector<FolderEntry>& entries) {
     }
 }
 
-int openFolder(const std::string& path) {
-    return ::open(path.c_str(), folderFlags);
-}
-
 bool listFolderAt(int folderFd, const char* path, std::vector<FolderEntry>& entries) {
     entries.clear();
-    const int fd = ::openat(folderFd, path, folderFlags);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = listOpenFolder(fd, entries);
-    ::close(fd);
-    return ok;
+    const UniqueFd fd(::openat(folderFd, path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    return fd.valid() && listOpenFolder(fd.get(), entries);
 }
 
 bool listFolder(const std::string& path, std::vector<FolderEntry>& entries) {

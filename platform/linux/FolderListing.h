@@ -22,7 +22,3 @@ bool listFolderAt(int folderFd, const char* path, std::vector<FolderEntry>& entr
 // Lists the folder open as fd from its start (one getdents64 per buffer-full and the one
 // that finds the end), leaving fd open. False when it cannot be read.
 bool listOpenFolder(int fd, std::vector<FolderEntry>& entries);
-
-// Opens the folder at path for listing and for the *at calls; -1 when it is no folder or
-// cannot be opened. Never blocks on a FIFO in its place.
-int openFolder(const std::string& path);

@@ -1,7 +1,6 @@
 #include "platform/linux/SupplySnapshot.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -10,6 +9,7 @@
 
 #include "platform/linux/AttributeFile.h"
 #include "platform/linux/FolderListing.h"
+#include "platform/linux/PosixFile.h"
 
 namespace {
 
@@ -35,15 +35,13 @@ bool gone() {
 bool SupplySnapshot::load(const std::string& folder) {
     const std::size_t slash = folder.find_last_of('/');
     const std::string parent = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
-    const int classFd = openFolder(parent);
-    if (classFd < 0) {
+    const UniqueFd classFd = openFolder(parent);
+    if (!classFd.valid()) {
         clear();
         return false;
     }
     SupplyLayout layout;
-    const bool loaded = load(classFd, folder.substr(slash + 1), layout, SnapshotMoment{});
-    ::close(classFd);
-    return loaded;
+    return load(classFd.get(), folder.substr(slash + 1), layout, SnapshotMoment{});
 }
 
 bool SupplySnapshot::load(int classFd, const std::string& name, SupplyLayout& layout,
