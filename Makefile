@@ -43,7 +43,7 @@ run:
 package:
 	@scripts/install-deps.sh --package
 	$(CONFIGURE)
-	cmake --build build -j $(JOBS) --target quenvor quenvor-status quenvor-manpages
+	cmake --build build -j $(JOBS) --target quenvor quenvor-status quenvor-manpages quenvor-changelog
 	cd build && cpack -G DEB
 
 # The monitor at work on a simulated laptop; saves build/demo.png.

@@ -29,6 +29,7 @@ tests=(
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`
     desktop-file-utils appstream # validating the desktop entry and the AppStream metadata
+    lintian                      # checking the Debian package as Debian checks one
     groff-base                   # checking the manual pages
     locales                      # the de_DE locale's sources for the decimal-comma test
     dbus-daemon                  # a private session bus for the notification test
