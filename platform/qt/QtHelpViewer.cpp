@@ -1,6 +1,8 @@
 #include "platform/qt/QtHelpViewer.h"
 
 #include <QFile>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -34,7 +36,26 @@ bool QtHelpViewer::showTopic(WindowHandle owner, const std::string& path, int co
     }
     file_ = QString::fromUtf8(file.readAll());
     owner_ = windows_.widget(owner);
-    return show(context);
+    return showNext(context);
+}
+
+bool QtHelpViewer::showNext(int context) {
+    const int before = shown_;
+    if (!show(context)) {
+        return false;
+    }
+    if (before != 0 && before != context) {
+        earlier_.push_back(before);
+    }
+    return true;
+}
+
+void QtHelpViewer::goBack() {
+    if (!earlier_.empty()) {
+        const int context = earlier_.back();
+        earlier_.pop_back();
+        show(context);
+    }
 }
 
 bool QtHelpViewer::show(int context) {
@@ -54,15 +75,23 @@ bool QtHelpViewer::show(int context) {
         QObject::connect(browser_, &QTextBrowser::anchorClicked, browser_, [this](const QUrl& url) {
             const QString fragment = url.fragment();
             if (fragment.startsWith("topic-")) {
-                show(fragment.mid(6).toInt());
+                showNext(fragment.mid(6).toInt());
             }
         });
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            QObject::connect(new QShortcut(keys, window_.get()), &QShortcut::activated,
+                             window_.get(), &QWidget::close);
+        }
+        QObject::connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), window_.get()),
+                         &QShortcut::activated, window_.get(), [this] { goBack(); });
         window_->resize(560, 520);
     }
     // The style of the file's head applies to every topic.
     const int headEnd = file_.indexOf("</head>");
     const QString head = headEnd < 0 ? QString() : file_.left(headEnd + 7);
     browser_->setHtml(head + "<body>" + topic + "</body></html>");
+    shown_ = context;
     // Transient for the window that asked, so that a modal dialog asking for help does not
     // block the help window.
     window_->winId();
