@@ -1,15 +1,52 @@
 #include "platform/qt/QtHelpViewer.h"
 
+#include <QEvent>
 #include <QFile>
-#include <QKeySequence>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 #include "platform/qt/QtWindowSystem.h"
+
+namespace {
+
+// The keys of a desktop help viewer, on the keys that reach the help window (its text has
+// the focus): Escape and Ctrl+W close it, Alt+Left goes back. Taken before the text sees
+// them, which would take Alt+Left for a history of its own that this window does not use.
+// Keys that go to another window, a dialog over which the help stands, stay that window's.
+class HelpWindowKeys : public QObject {
+  public:
+    HelpWindowKeys(QObject* parent, std::function<void()> close, std::function<void()> back)
+        : QObject(parent), close_(std::move(close)), back_(std::move(back)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeyCombination keys = key->keyCombination();
+        if (keys == QKeyCombination(Qt::Key_Escape) || keys == (Qt::CTRL | Qt::Key_W)) {
+            close_();
+            return true;
+        }
+        if (keys == (Qt::ALT | Qt::Key_Left)) {
+            back_();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> close_;
+    std::function<void()> back_;
+};
+
+}  // namespace
 
 QtHelpViewer::QtHelpViewer(QtWindowSystem& windows) : windows_(windows) {}
 
@@ -78,13 +115,10 @@ bool QtHelpViewer::show(int context) {
                 showNext(fragment.mid(6).toInt());
             }
         });
-        for (const QKeySequence& keys :
-             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-            QObject::connect(new QShortcut(keys, window_.get()), &QShortcut::activated,
-                             window_.get(), &QWidget::close);
-        }
-        QObject::connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), window_.get()),
-                         &QShortcut::activated, window_.get(), [this] { goBack(); });
+        auto* keys = new HelpWindowKeys(
+            window_.get(), [this] { window_->close(); }, [this] { goBack(); });
+        window_->installEventFilter(keys);
+        browser_->installEventFilter(keys);
         window_->resize(560, 520);
     }
     // The style of the file's head applies to every topic.
