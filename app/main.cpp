@@ -7,6 +7,7 @@
 
 #include "app/HelpOptions.h"
 #include "app/MainWindow.h"
+#include "history/HistoryRecorder.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "platform/linux/CanberraSound.h"
@@ -26,6 +27,8 @@
 #include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
+#include "storage/OwnFiles.h"
 
 int main(int argc, char** argv) {
     // --help and --version need no display.
@@ -64,6 +67,10 @@ int main(int argc, char** argv) {
     ports.powerInformation = &powerInformation;
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
+    // The battery history, opened before the first reading so that no tick waits for it.
+    SqliteHistoryStore historyStore(historyFilePath());
+    historyStore.open();
+    ports.historyStore = &historyStore;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
 
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
     // "Exit" runs it (nothing when "Exit" ran already).
     ports.windowSystem->destroyWindow(mainWindow);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushChargeHistory();  // the present minute too
     ports = Ports{};
     return code;
 }

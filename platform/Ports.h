@@ -6,6 +6,7 @@ class DesktopNotifier;
 class FileChooser;
 class FileSystem;
 class HelpViewer;
+class HistoryStore;
 class MessageBoxes;
 class OsVersion;
 class PowerInformation;
@@ -33,6 +34,7 @@ struct Ports {
     PowerInformation* powerInformation = nullptr;
     DesktopNotifier* desktopNotifier = nullptr;
     FileChooser* fileChooser = nullptr;
+    HistoryStore* historyStore = nullptr;  // none: no history is recorded
 };
 
 extern Ports ports;

@@ -16,6 +16,7 @@ program=(
     qt6-base-dev                 # windows, dialogs, drawing, timers, D-Bus notifications
     fonts-liberation             # fonts with the metrics of the chart's Arial
     xdg-utils                    # xdg-open, which opens the log in the desktop's editor
+    libsqlite3-dev               # the battery history's database
 )
 package=(
     dpkg-dev file                # CPack's Debian package: dpkg-shlibdeps finds the dependencies
