@@ -13,6 +13,7 @@
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RunControl.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/OsVersion.h"
 #include "platform/Ports.h"
@@ -101,6 +102,17 @@ void shutDown(WindowHandle window) {
 }
 
 }  // namespace
+
+std::string endWithoutDisplay() {
+    std::string line = "quenvor: the X11 display went away; ";
+    if (settings.save() != 0) {
+        line += "the settings could not be saved: " + ports.fileSystem->lastErrorText();
+    } else {
+        line += "the settings are saved";
+    }
+    sharedStatusBlock.reset();
+    return line;
+}
 
 DisplayHooks windowLayerDisplayHooks() {
     return DisplayHooks{refreshStatusPanel, paintChart, repaintMiniMonitor, enableRunControls,

@@ -13,9 +13,9 @@
 #include "platform/WindowSystem.h"
 
 void takeBackgroundReading() {
-    // One picture for the power status and every battery, as a tick takes it. A set of its
+    // One snapshot for the power status and every battery, as a tick takes it. A set of its
     // own each time, so that a battery put in or swapped since the last reading shows.
-    std::unique_ptr<BatterySnapshot> picture = ports.batteryDriver->takeSnapshot();
+    std::unique_ptr<BatterySnapshot> snapshot = ports.batteryDriver->takeSnapshot();
     SystemPowerStatus power{};
     if (!ports.systemPower->readStatus(power)) {
         return;  // nothing to show or record; the next minute tries again
@@ -26,7 +26,7 @@ void takeBackgroundReading() {
     } catch (const std::bad_alloc&) {
         return;
     }
-    picture.reset();  // released before the hooks, as the tick releases its own
+    snapshot.reset();  // released before the hooks, as the tick releases its own
     if (monitorState.runState != Running) {
         recordChargeReading(power, *slots);  // a run records its own samples
     }

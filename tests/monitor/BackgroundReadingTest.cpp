@@ -44,8 +44,8 @@ bool samePower(const SystemPowerStatus& a, const SystemPowerStatus& b) {
 TEST_F(BackgroundReadingTest, AReadingOutsideARunKeepsToRecordsOfItsOwn) {
     power.status = {0, 1, 255, 0, 0xFFFFFFFF, 0xFFFFFFFF};  // unknown percent, not clamped
     const SystemPowerStatus before = powerStatus;
-    int picturesHeldWhileReading = 0;
-    power.whileReading = [&] { picturesHeldWhileReading = driver.snapshotsHeld; };
+    int snapshotsAliveWhileReading = 0;
+    power.whileReading = [&] { snapshotsAliveWhileReading = driver.snapshotsAlive; };
     takeBackgroundReading();
     ASSERT_EQ(chargeSeen.size(), 1u);
     EXPECT_TRUE(samePower(chargeSeen[0].power, power.status)) << "the system's own values";
@@ -55,8 +55,8 @@ TEST_F(BackgroundReadingTest, AReadingOutsideARunKeepsToRecordsOfItsOwn) {
     EXPECT_FALSE(monitorState.runSlotSet);
     EXPECT_EQ(monitorState.sampleCount, 0);
     EXPECT_EQ(monitorState.history.historyNext, 0);
-    EXPECT_EQ(driver.snapshotsHeld, 0) << "the picture is released";
-    EXPECT_GT(picturesHeldWhileReading, 0) << "one picture for the status and the batteries";
+    EXPECT_EQ(driver.snapshotsAlive, 0) << "the snapshot is released";
+    EXPECT_GT(snapshotsAliveWhileReading, 0) << "one snapshot for the status and the batteries";
 }
 
 TEST_F(BackgroundReadingTest, AReadingDuringARunLeavesTheRunsSetAlone) {
@@ -84,7 +84,7 @@ TEST_F(BackgroundReadingTest, AFailedPowerReadShowsNothing) {
     takeBackgroundReading();
     EXPECT_TRUE(chargeSeen.empty());
     EXPECT_TRUE(boxes.shown.empty()) << "no box outside a run";
-    EXPECT_EQ(driver.snapshotsHeld, 0);
+    EXPECT_EQ(driver.snapshotsAlive, 0);
 }
 
 TEST_F(BackgroundReadingTest, TheHookSeesEveryTickAfterItsOwnSteps) {
