@@ -20,10 +20,10 @@
 #include "fakes/FakeSystemPower.h"
 #include "platform/Ports.h"
 #include "platform/linux/LinuxSharedMemory.h"
-#include "storage/SharedStatusText.h"
 #include "support/FixtureTree.h"
 #include "support/ScopedEnvironment.h"
 #include "support/StreamText.h"
+#include "tools/quenvor-status/SharedStatusText.h"
 
 namespace {
 
