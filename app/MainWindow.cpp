@@ -9,9 +9,11 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/Help.h"
 #include "mini/MiniMonitor.h"
+#include "monitor/BackgroundReading.h"
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RunControl.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/OsVersion.h"
 #include "platform/Ports.h"
@@ -101,6 +103,17 @@ void shutDown(WindowHandle window) {
 
 }  // namespace
 
+std::string endWithoutDisplay() {
+    std::string line = "quenvor: the X11 display went away; ";
+    if (settings.save() != 0) {
+        line += "the settings could not be saved: " + ports.fileSystem->lastErrorText();
+    } else {
+        line += "the settings are saved";
+    }
+    sharedStatusBlock.reset();
+    return line;
+}
+
 DisplayHooks windowLayerDisplayHooks() {
     return DisplayHooks{refreshStatusPanel, paintChart, repaintMiniMonitor, enableRunControls,
                         showRunTime};
@@ -129,6 +142,7 @@ void initMainWindow(WindowHandle window) {
                                  MessageIcon::Warning);
     }
     sharedStatusBlock = std::make_unique<SharedStatusBlock>();
+    startBackgroundReadings(window);
     ports.windowSystem->enableControl(window, ID_STOP, false);
     ports.windowSystem->setMinimumSize(window, 300, 390);
 }

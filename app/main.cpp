@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/HelpOptions.h"
@@ -18,6 +19,7 @@
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
 #include "platform/linux/PowerSupplyClass.h"
+#include "platform/linux/StandardError.h"
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtFileChooser.h"
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
-    const DisplayApplication application(argc, argv);
+    DisplayApplication application(argc, argv);
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
     LinuxBatteryDriver batteryDriver(powerSupplies);
@@ -41,11 +43,13 @@ int main(int argc, char** argv) {
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;
-    LinuxSharedMemory sharedMemory;
+    StandardErrorLines standardError;  // every line of the program's own, never waiting
+    LinuxSharedMemory sharedMemory(LinuxSharedMemory::userRuntimeFolder(), "/dev/shm",
+                                   &standardError);
     LinuxOsVersion osVersion;
     LinuxPowerInformation powerInformation;
     QtWindowSystem windowSystem;
-    QtMessageBoxes messageBoxes(windowSystem);
+    QtMessageBoxes messageBoxes(windowSystem, &standardError);
     QtShellOpen shellOpen;
     QtHelpViewer helpViewer(windowSystem);
     QtDesktopNotifier desktopNotifier;
@@ -66,6 +70,13 @@ int main(int argc, char** argv) {
     ports.fileChooser = &fileChooser;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
+    // Without a display there is no window to end through: the settings and the record are
+    // seen to here, and the process ends with 1, as it would have.
+    application.onDisplayLost([] {
+        const std::string line = endWithoutDisplay() + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::_Exit(1);
+    });
 
     std::vector<const char*> arguments(argv, argv + argc);
     const int code = runQuenvor(argc, arguments.data());

@@ -102,16 +102,15 @@ int QtWindowSystem::runDialog(const WindowTemplate& tpl, WindowProcedure procedu
     // owner's transient for the window manager, and modal to it.
     auto* dialog = new TemplateWindow(*this, handle, tpl, procedure, nullptr, true);
     if (QWidget* ownerWidget = widget(owner); ownerWidget != nullptr) {
-        // A dialog's template position counts from the top-left corner of its owner's
-        // client area.
-        // It is kept on the screen, and placed again once the window manager has framed it.
-        dialog->placeInOwner(ownerWidget, QPoint(dialog->unitsToX(tpl.x), dialog->unitsToY(tpl.y)));
         dialog->winId();  // makes its native window, to which the hint belongs
         if (dialog->windowHandle() != nullptr && ownerWidget->windowHandle() != nullptr) {
             dialog->windowHandle()->setTransientParent(ownerWidget->windowHandle());
         }
-        // A dialog's template position is relative to its owner's client area.
-        dialog->placeInOwner(ownerWidget, QPoint(dialog->unitsToX(tpl.x), dialog->unitsToY(tpl.y)));
+        // A dialog's template position counts from the top-left corner of its owner's
+        // client area. It is kept on the screen, and placed again once the window manager
+        // has framed it.
+        dialog->placement().placeInOwner(ownerWidget,
+                                         QPoint(dialog->unitsToX(tpl.x), dialog->unitsToY(tpl.y)));
     }
     windows_[handle] = dialog;
     dialog->send(WindowMessage{MessageKind::Create});
@@ -133,19 +132,20 @@ Rect QtWindowSystem::windowRect(WindowHandle handle) {
     if (w == nullptr) {
         return Rect{0, 0, 0, 0};
     }
-    return rectOf(w->wholeGeometry());
+    return rectOf(w->placement().wholeGeometry());
 }
 
 void QtWindowSystem::moveWindow(WindowHandle handle, int x, int y) {
     if (TemplateWindow* w = window(handle)) {
-        w->moveWhole(x, y);
+        w->placement().moveWhole(x, y);
     }
 }
 
 void QtWindowSystem::placeAgainWhenFramed(WindowHandle handle, WindowHandle reference,
                                           WindowPlacement place) {
     if (TemplateWindow* w = window(handle)) {
-        w->placeAgainWhenFramed(reference, place);
+        w->placement().placeAgainWhenFramed(
+            [place, handle, reference] { place(handle, reference); });
     }
 }
 

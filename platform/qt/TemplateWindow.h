@@ -1,22 +1,22 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 #include <map>
-#include <utility>
-#include <vector>
+#include <memory>
 
 #include "platform/WindowSystem.h"
+#include "platform/qt/FramedPlacement.h"
+#include "platform/qt/TemplateControls.h"
 
 class ChartHost;
 class NativeWindowWatch;
 class QComboBox;
 class QEventLoop;
-class QLabel;
 class QtWindowSystem;
 
-// A top-level window built from a template, whose events reach the system's window
-// procedure as messages.
+// A top-level window built from a template (its controls: TemplateControls), placed frame
+// included (FramedPlacement), whose events reach the system's window procedure as messages:
+// this class is the message pump.
 class TemplateWindow : public QWidget {
   public:
     // The largest width and height an X11 window can have.
@@ -41,16 +41,8 @@ class TemplateWindow : public QWidget {
     void requestPaint();
     void setMinimumWholeSize(int width, int height);
 
-    // The whole window, frame included, in screen pixels; moving it places the frame.
-    QRect wholeGeometry() const;
-    void moveWhole(int x, int y);
-    // Runs place (handle, reference) once the window manager frames the window or changes
-    // its frame.
-    void placeAgainWhenFramed(WindowHandle reference, WindowPlacement place);
-    // Places a dialog as its template says: the whole window offset pixels from owner's
-    // client origin, moved as far as needed to lie on the screen; made again once the
-    // frame is known, unless the dialog's procedure has placed it itself by then.
-    void placeInOwner(QWidget* owner, QPoint offset);
+    FramedPlacement& placement() { return *placement_; }
+    const FramedPlacement& placement() const { return *placement_; }
 
     // A modal dialog's loop: runs until finish.
     int runModal();
@@ -77,32 +69,23 @@ class TemplateWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void addControl(const ControlTemplate& control);
-    void widenCheckBoxesToTheirText();
+    void watchNativeWindow();
     void applyMinimumSize();
     void frameChanged();
-    void placeAtTemplatePosition();
 
     QtWindowSystem& system_;
     WindowHandle handle_;
     WindowProcedure procedure_;
     int baseX_ = 6;
     int baseY_ = 13;
-    std::map<int, QWidget*> controls_;
-    std::map<int, ChartHost*> chartHosts_;
+    std::unique_ptr<TemplateControls> controls_;
     std::map<int, int> qtTimers_;  // the system's timer id -> Qt's
     bool needsPaint_ = true;
     bool painting_ = false;
     QSize lastSize_;
     QSize minimumWhole_;
     bool dialog_;
-    int defaultButton_ = -1;
     QEventLoop* modalLoop_ = nullptr;
     NativeWindowWatch* watch_ = nullptr;
-    WindowPlacement placement_ = nullptr;
-    WindowHandle placementReference_ = noWindow;
-    QPointer<QWidget> placementOwner_;
-    QPoint placementOffset_;
-    bool templatePlacementPending_ = false;
-    std::vector<std::pair<QLabel*, int>> labelsFor_;  // static texts and the ids they name
+    std::unique_ptr<FramedPlacement> placement_;
 };
