@@ -25,8 +25,10 @@
 #include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtPowerSupplyEvents.h"
 #include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtTerminationSignals.h"
+#include "platform/qt/QtTrayIcon.h"
 #include "platform/qt/QtWindowSystem.h"
 
 int main(int argc, char** argv) {
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     QtHelpViewer helpViewer(windowSystem);
     QtDesktopNotifier desktopNotifier;
     QtFileChooser fileChooser(windowSystem);
+    QtTrayIcon trayIcon;
+    QtPowerSupplyEvents powerSupplyEvents;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -68,6 +72,8 @@ int main(int argc, char** argv) {
     ports.powerInformation = &powerInformation;
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
+    ports.statusIcon = &trayIcon;
+    ports.powerSupplyEvents = &powerSupplyEvents;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
     // Without a display there is no window to end through: the settings and the record are
