@@ -11,9 +11,12 @@
 #include "platform/SystemPower.h"
 #include "platform/WindowSystem.h"
 
-void takeBackgroundReading() {
-    // One snapshot for the power status and every battery, as a tick takes it. A set of its
-    // own each time, so that a battery put in or swapped since the last reading shows.
+namespace {
+
+// With the snapshot kept, as a tick keeps its own.
+void readingTaken(WindowHandle) {
+    // A set of its own each time, so that a battery put in or swapped since the last
+    // reading shows.
     std::unique_ptr<BatterySnapshot> snapshot = ports.batteryDriver->takeSnapshot();
     SystemPowerStatus power{};
     if (!ports.systemPower->readStatus(power)) {
@@ -27,6 +30,14 @@ void takeBackgroundReading() {
     }
     snapshot.reset();  // released before the hooks, as the tick releases its own
     displayHooks.chargeReadingTaken(power, *slots);
+}
+
+}  // namespace
+
+void takeBackgroundReading() {
+    // One snapshot for the power status and every battery, as a tick takes it, away from
+    // the window thread where the platform can.
+    ports.batteryDriver->takeSnapshotThen(readingTaken, mainWindow);
 }
 
 void startBackgroundReadings(WindowHandle window) {

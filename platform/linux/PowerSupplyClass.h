@@ -1,19 +1,31 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/BatteryDriver.h"
 #include "platform/linux/ClassSnapshot.h"
+
+class SnapshotThread;
 
 // The kernel's power_supply class as the battery driver and the system power status both
 // read it. While a snapshot taken through takeSnapshot lives, every call of snapshot()
 // answers with the one taken when the first of them was taken; otherwise each call takes a
 // new one. Both ports of one process share one of these, so that a tick's power status and
 // its devices show the same moment.
+//
+// Once given a way to the window thread (readOnThread), takeSnapshotThen takes its
+// snapshots on a thread of their own (see SnapshotThread) and runs what waits for them on
+// the window thread. Every snapshot, on either thread, is taken by one reader at a time;
+// the rest of this object belongs to the window thread. After an ending signal no snapshot
+// is taken any more: snapshot() answers with an empty one (the class unreadable).
 class PowerSupplyClass {
   public:
     explicit PowerSupplyClass(std::string root = "/sys/class/power_supply");
+    ~PowerSupplyClass();
 
     PowerSupplyClass(const PowerSupplyClass&) = delete;
     PowerSupplyClass& operator=(const PowerSupplyClass&) = delete;
@@ -26,10 +38,31 @@ class PowerSupplyClass {
     // Keeps the current snapshot (a new one when none is kept) until the result goes.
     std::unique_ptr<BatterySnapshot> takeSnapshot();
 
+    // post(f) runs f on the window thread soon, from any thread (a queued call of the
+    // window thread's event loop). Starts the snapshot thread.
+    void readOnThread(std::function<void(std::function<void()>)> post);
+
+    // As BatteryDriver::takeSnapshotThen: on the snapshot thread once readOnThread was
+    // called, else at once on this thread.
+    void takeSnapshotThen(void (*then)(WindowHandle), WindowHandle window);
+
   private:
     class KeptSnapshot;
+    struct Waiting {
+        void (*then)(WindowHandle);
+        WindowHandle window;
+    };
+
+    std::shared_ptr<const ClassSnapshot> take();
+    void handedOver(std::shared_ptr<const ClassSnapshot> snapshot);
 
     std::string root_;
     std::shared_ptr<const ClassSnapshot> kept_;
-    int keepers_ = 0;  // live BatterySnapshots
+    int keepers_ = 0;               // live BatterySnapshots
+    std::mutex taking_;             // one reader of the class at a time
+    std::vector<Waiting> waiting_;  // for the snapshot asked for
+    bool asked_ = false;            // a snapshot is asked for and not yet handed over
+    std::function<void(std::function<void()>)> post_;
+    std::shared_ptr<PowerSupplyClass*> alive_;  // what a posted hand-over finds gone
+    std::unique_ptr<SnapshotThread> thread_;    // last: ended before the rest goes
 };
