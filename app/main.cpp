@@ -9,6 +9,7 @@
 
 #include "app/HelpOptions.h"
 #include "app/MainWindow.h"
+#include "history/HistoryRecorder.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "platform/linux/CanberraSound.h"
@@ -20,14 +21,19 @@
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
 #include "platform/linux/PowerSupplyClass.h"
+#include "platform/linux/StandardError.h"
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtPowerSupplyEvents.h"
 #include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtTerminationSignals.h"
+#include "platform/qt/QtTrayIcon.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
+#include "storage/OwnFiles.h"
 
 int main(int argc, char** argv) {
     // --help and --version need no display.
@@ -49,15 +55,19 @@ int main(int argc, char** argv) {
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;
-    LinuxSharedMemory sharedMemory;
+    StandardErrorLines standardError;  // every line of the program's own, never waiting
+    LinuxSharedMemory sharedMemory(LinuxSharedMemory::userRuntimeFolder(), "/dev/shm",
+                                   &standardError);
     LinuxOsVersion osVersion;
     LinuxPowerInformation powerInformation;
     QtWindowSystem windowSystem;
-    QtMessageBoxes messageBoxes(windowSystem);
+    QtMessageBoxes messageBoxes(windowSystem, &standardError);
     QtShellOpen shellOpen;
     QtHelpViewer helpViewer(windowSystem);
     QtDesktopNotifier desktopNotifier;
     QtFileChooser fileChooser(windowSystem);
+    QtTrayIcon trayIcon;
+    QtPowerSupplyEvents powerSupplyEvents;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -72,13 +82,18 @@ int main(int argc, char** argv) {
     ports.powerInformation = &powerInformation;
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
+    // The battery history, opened before the first reading so that no tick waits for it.
+    SqliteHistoryStore historyStore(historyFilePath());
+    historyStore.open();
+    ports.historyStore = &historyStore;
+    ports.statusIcon = &trayIcon;
+    ports.powerSupplyEvents = &powerSupplyEvents;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
     // Without a display there is no window to end through: the settings and the record are
     // seen to here, and the process ends with 1, as it would have.
     application.onDisplayLost([] {
-        const std::string line = endWithoutDisplay() + "\n";
-        std::fputs(line.c_str(), stderr);
+        tellStandardError(endWithoutDisplay());
         std::_Exit(1);
     });
 
@@ -88,6 +103,7 @@ int main(int argc, char** argv) {
     // "Exit" runs it (nothing when "Exit" ran already).
     ports.windowSystem->destroyWindow(mainWindow);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushChargeHistory();  // the present minute too
     ports = Ports{};
     return code;
 }

@@ -6,10 +6,13 @@ class DesktopNotifier;
 class FileChooser;
 class FileSystem;
 class HelpViewer;
+class HistoryStore;
 class MessageBoxes;
 class OsVersion;
+class PowerSupplyEvents;
 class PowerInformation;
 class SharedMemory;
+class StatusIcon;
 class ShellOpen;
 class Sound;
 class SystemPower;
@@ -33,6 +36,9 @@ struct Ports {
     PowerInformation* powerInformation = nullptr;
     DesktopNotifier* desktopNotifier = nullptr;
     FileChooser* fileChooser = nullptr;
+    HistoryStore* historyStore = nullptr;            // none: no history is recorded
+    StatusIcon* statusIcon = nullptr;                // null: no panel icon
+    PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
 };
 
 extern Ports ports;

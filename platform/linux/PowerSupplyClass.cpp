@@ -1,6 +1,7 @@
 #include "platform/linux/PowerSupplyClass.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/linux/EndingSignal.h"
 #include "platform/linux/SnapshotThread.h"
@@ -27,8 +28,18 @@ class PowerSupplyClass::KeptSnapshot : public BatterySnapshot {
     PowerSupplyClass& owner_;
 };
 
-PowerSupplyClass::PowerSupplyClass(std::string root)
-    : root_(std::move(root)), alive_(std::make_shared<PowerSupplyClass*>(this)) {}
+PowerSupplyClass::PowerSupplyClass(std::string root, std::function<std::int64_t()> clockMs)
+    : root_(std::move(root)),
+      clockMs_(std::move(clockMs)),
+      alive_(std::make_shared<PowerSupplyClass*>(this)) {
+    if (!clockMs_) {
+        clockMs_ = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+    }
+}
 
 PowerSupplyClass::~PowerSupplyClass() {
     thread_.reset();  // waits for the snapshot under way
@@ -40,7 +51,8 @@ std::shared_ptr<const ClassSnapshot> PowerSupplyClass::take() {
         return std::make_shared<const ClassSnapshot>();  // nothing read: the class unlisted
     }
     std::lock_guard<std::mutex> lock(taking_);
-    return ClassSnapshot::read(root_);
+    const SnapshotMoment moment{clockMs_(), freshAlarm_.exchange(false)};
+    return ClassSnapshot::read(root_, layouts_, moment);
 }
 
 std::shared_ptr<const ClassSnapshot> PowerSupplyClass::snapshot() {

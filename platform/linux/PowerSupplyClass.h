@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,14 @@ class SnapshotThread;
 // new one. Both ports of one process share one of these, so that a tick's power status and
 // its devices show the same moment.
 //
+// Between snapshots it remembers what cannot change while a supply exists (an older
+// kernel's file set and type; see SupplyLayout) and ACPI's alarm, which is read at most once
+// per alarmRereadMs for each battery, except in the first snapshot after freshAlarmWanted():
+// the battery driver asks for that when a device set is made, which is what a query that a
+// person asks for does (the battery information window makes a set for each look), while
+// the run's ticks and the mini monitor query the run's one set again and again. This state
+// belongs to this object alone; one thread at a time reads through it.
+//
 // Once given a way to the window thread (readOnThread), takeSnapshotThen takes its
 // snapshots on a thread of their own (see SnapshotThread) and runs what waits for them on
 // the window thread. Every snapshot, on either thread, is taken by one reader at a time;
@@ -24,7 +34,10 @@ class SnapshotThread;
 // is taken any more: snapshot() answers with an empty one (the class unreadable).
 class PowerSupplyClass {
   public:
-    explicit PowerSupplyClass(std::string root = "/sys/class/power_supply");
+    // clockMs: a steady clock in milliseconds, for the age of a remembered alarm; called
+    // on the snapshot thread too.
+    explicit PowerSupplyClass(std::string root = "/sys/class/power_supply",
+                              std::function<std::int64_t()> clockMs = {});
     ~PowerSupplyClass();
 
     PowerSupplyClass(const PowerSupplyClass&) = delete;
@@ -37,6 +50,9 @@ class PowerSupplyClass {
 
     // Keeps the current snapshot (a new one when none is kept) until the result goes.
     std::unique_ptr<BatterySnapshot> takeSnapshot();
+
+    // The next snapshot taken reads every battery's alarm anew.
+    void freshAlarmWanted() { freshAlarm_ = true; }
 
     // post(f) runs f on the window thread soon, from any thread (a queued call of the
     // window thread's event loop). Starts the snapshot thread.
@@ -57,9 +73,12 @@ class PowerSupplyClass {
     void handedOver(std::shared_ptr<const ClassSnapshot> snapshot);
 
     std::string root_;
+    std::function<std::int64_t()> clockMs_;
+    std::mutex taking_;  // one reader of the class at a time; it alone uses layouts_
+    SupplyLayouts layouts_;
+    std::atomic<bool> freshAlarm_{true};
     std::shared_ptr<const ClassSnapshot> kept_;
     int keepers_ = 0;               // live BatterySnapshots
-    std::mutex taking_;             // one reader of the class at a time
     std::vector<Waiting> waiting_;  // for the snapshot asked for
     bool asked_ = false;            // a snapshot is asked for and not yet handed over
     std::function<void(std::function<void()>)> post_;
