@@ -243,7 +243,7 @@ TEST_F(QtConfigurationDialogTest, EveryControlCanBeReadByAScreenReader) {
             {"Level %", {QAccessible::EditableText, "12", false}},
             {"Sound File", {QAccessible::EditableText, "/snd/low.wav", false}},
             {"Browse", {QAccessible::Button, "", false}},
-            {"Transparency", {QAccessible::Slider, "65", false}},
+            {"Transparency", {QAccessible::Slider, "25%", false}},
             {"OK", {QAccessible::Button, "", false}},
             {"Cancel", {QAccessible::Button, "", false}},
             {"Help", {QAccessible::Button, "", false}},
