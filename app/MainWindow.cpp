@@ -9,9 +9,12 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/Help.h"
 #include "mini/MiniMonitor.h"
+#include "monitor/BackgroundReading.h"
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RunControl.h"
+#include "panel/Panel.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/OsVersion.h"
 #include "platform/Ports.h"
@@ -101,6 +104,17 @@ void shutDown(WindowHandle window) {
 
 }  // namespace
 
+std::string endWithoutDisplay() {
+    std::string line = "quenvor: the X11 display went away; ";
+    if (settings.save() != 0) {
+        line += "the settings could not be saved: " + ports.fileSystem->lastErrorText();
+    } else {
+        line += "the settings are saved";
+    }
+    sharedStatusBlock.reset();
+    return line;
+}
+
 DisplayHooks windowLayerDisplayHooks() {
     return DisplayHooks{refreshStatusPanel, paintChart, repaintMiniMonitor, enableRunControls,
                         showRunTime};
@@ -129,6 +143,7 @@ void initMainWindow(WindowHandle window) {
                                  MessageIcon::Warning);
     }
     sharedStatusBlock = std::make_unique<SharedStatusBlock>();
+    startBackgroundReadings(window);
     ports.windowSystem->enableControl(window, ID_STOP, false);
     ports.windowSystem->setMinimumSize(window, 300, 390);
 }
@@ -156,6 +171,10 @@ bool mainWindowProc(WindowHandle window, const WindowMessage& message) {
             openMiniMonitor(window);
             return false;
         case MessageKind::Close:
+            if (panelHidesClosedWindow()) {
+                ports.windowSystem->showWindow(window, false);  // the panel icon brings it back
+                return true;
+            }
             return false;  // the default destroys the window: the same end as "Exit"
         default:
             break;
@@ -188,7 +207,11 @@ int runQuenvor(int argc, const char* const* argv) {
         return 1;
     }
     initMainWindow(mainWindow);
-    ports.windowSystem->showWindow(mainWindow, true);
+    setUpPanel();
+    // In the panel only, the icon shows the window when clicked; without a status area the
+    // window shows as usual.
+    ports.windowSystem->showWindow(mainWindow,
+                                   !(inPanelSwitchGiven(argc, argv) && panelIconShown()));
     ports.windowSystem->setTitle(mainWindow, windowTitleText());
     settings.load();  // a missing or unreadable file leaves the defaults
     if (runSwitchGiven || settings.record.startSamplingOnRun == 1) {

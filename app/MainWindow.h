@@ -25,6 +25,11 @@ void layoutChart(WindowHandle window, int clientWidth, int clientHeight);
 
 void paintMainWindow(WindowHandle window);
 
+// The end of the program when its display has gone (there is no window left to touch):
+// saves the settings and withdraws the record, as the main window's end does. Returns the
+// one line for standard error that says so.
+std::string endWithoutDisplay();
+
 // The program: set-up, the optional run and mini monitor, the message loop. Returns the
 // quit code.
 int runQuenvor(int argc, const char* const* argv);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/HelpOptions.h"
@@ -18,13 +19,16 @@
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
 #include "platform/linux/PowerSupplyClass.h"
+#include "platform/linux/StandardError.h"
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtPowerSupplyEvents.h"
 #include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtTerminationSignals.h"
+#include "platform/qt/QtTrayIcon.h"
 #include "platform/qt/QtWindowSystem.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +37,7 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
-    const DisplayApplication application(argc, argv);
+    DisplayApplication application(argc, argv);
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
     LinuxBatteryDriver batteryDriver(powerSupplies);
@@ -41,15 +45,19 @@ int main(int argc, char** argv) {
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;
-    LinuxSharedMemory sharedMemory;
+    StandardErrorLines standardError;  // every line of the program's own, never waiting
+    LinuxSharedMemory sharedMemory(LinuxSharedMemory::userRuntimeFolder(), "/dev/shm",
+                                   &standardError);
     LinuxOsVersion osVersion;
     LinuxPowerInformation powerInformation;
     QtWindowSystem windowSystem;
-    QtMessageBoxes messageBoxes(windowSystem);
+    QtMessageBoxes messageBoxes(windowSystem, &standardError);
     QtShellOpen shellOpen;
     QtHelpViewer helpViewer(windowSystem);
     QtDesktopNotifier desktopNotifier;
     QtFileChooser fileChooser(windowSystem);
+    QtTrayIcon trayIcon;
+    QtPowerSupplyEvents powerSupplyEvents;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -64,8 +72,17 @@ int main(int argc, char** argv) {
     ports.powerInformation = &powerInformation;
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
+    ports.statusIcon = &trayIcon;
+    ports.powerSupplyEvents = &powerSupplyEvents;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
+    // Without a display there is no window to end through: the settings and the record are
+    // seen to here, and the process ends with 1, as it would have.
+    application.onDisplayLost([] {
+        const std::string line = endWithoutDisplay() + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::_Exit(1);
+    });
 
     std::vector<const char*> arguments(argv, argv + argc);
     const int code = runQuenvor(argc, arguments.data());

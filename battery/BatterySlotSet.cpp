@@ -60,7 +60,7 @@ void BatterySlotSet::reset() {
 }
 
 void BatterySlotSet::query() {
-    // The power status and every device from one picture of the machine (the tick's own
+    // The power status and every device from one snapshot of the machine (the tick's own
     // when the query runs inside a tick).
     const std::unique_ptr<BatterySnapshot> snapshot = ports.batteryDriver->takeSnapshot();
     reset();

@@ -48,7 +48,7 @@ BenchRun::BenchRun(const std::string& root)
     : supplies_(root), driver_(supplies_), power_(supplies_) {
     char pattern[] = "/tmp/quenvor-bench-run-XXXXXX";
     runtime_ = ::mkdtemp(pattern) == nullptr ? "/tmp" : pattern;
-    memory_ = std::make_unique<LinuxSharedMemory>(runtime_, runtime_, stderr);
+    memory_ = std::make_unique<LinuxSharedMemory>(runtime_, runtime_);
     ports = Ports{};
     ports.batteryDriver = &driver_;
     ports.systemPower = &power_;

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "platform/SystemPowerStatus.h"
 #include "platform/WindowHandle.h"
+
+class BatterySlotSet;
+
+// The charge hook's default: nothing.
+inline void ignoreChargeReading(const SystemPowerStatus&, const BatterySlotSet&) {}
 
 // How the engine reaches the display without knowing the windows: the window layer fills
 // this record at start, tests fill it with recorders. Every hook is callable at any time;
@@ -17,6 +23,11 @@ struct DisplayHooks {
     void (*enableRunControls)(WindowHandle mainWindow, bool running);
     // Shows monitorState.runTimeText in the run-time field.
     void (*showRunTime)(WindowHandle mainWindow);
+    // A reading of the batteries was taken: after every tick of a run (the run's power
+    // status and set, as the tick left them) and after every background reading (its own
+    // records). The window layer may show it; it must not keep the references.
+    void (*chargeReadingTaken)(const SystemPowerStatus& power,
+                               const BatterySlotSet& slots) = ignoreChargeReading;
 };
 
 extern DisplayHooks displayHooks;

@@ -6,6 +6,7 @@
 
 #include "battery/BatteryChemistryTable.h"
 #include "battery/DriverText.h"
+#include "monitor/BackgroundReading.h"
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/SampleTick.h"
@@ -116,6 +117,11 @@ void dispatchTimer(WindowHandle window, int timerId) {
             break;
         case TIMER_MINI:
             displayHooks.repaintMiniMonitor(window);
+            break;
+        case TIMER_READING:
+            if (monitorState.runState != Running) {
+                takeBackgroundReading();  // a run takes and shows readings of its own
+            }
             break;
         default:
             break;

@@ -48,13 +48,13 @@ void sampleTick(WindowHandle window) {
     if (!state.runSlotSet) {
         return;
     }
-    // One picture of the machine from the power status read to the publication: the
+    // One snapshot of the machine from the power status read to the publication: the
     // tick's power status, the record's and its slots all show the same moment.
-    std::unique_ptr<BatterySnapshot> picture = ports.batteryDriver->takeSnapshot();
+    std::unique_ptr<BatterySnapshot> snapshot = ports.batteryDriver->takeSnapshot();
     const bool read = ports.systemPower->readStatus(powerStatus);
     state.sampleCount += 1;
     if (!read) {
-        picture.reset();  // ticks inside the box's loop take pictures of their own
+        snapshot.reset();  // ticks inside the box's loop take snapshots of their own
         if (!failureBoxOpen) {
             failureBoxOpen = true;
             ports.messageBoxes->show(window, "Error getting battery status.\n", "Error",
@@ -74,7 +74,7 @@ void sampleTick(WindowHandle window) {
         sharedStatusBlock->publish();
     }
     // Released before anything that can open a box, whose loop runs further ticks.
-    picture.reset();
+    snapshot.reset();
 
     if (powerStatus.BatteryLifePercent > 100) {
         powerStatus.BatteryLifePercent = 100;
@@ -127,5 +127,11 @@ void sampleTick(WindowHandle window) {
         }
     } else if (static_cast<unsigned>(pct) > level) {
         state.alarmLatched = 0;
+    }
+
+    // The reading as the tick leaves it, after every step of its own. A box of the log or a
+    // Stop inside one may have ended the run meanwhile.
+    if (state.runSlotSet) {
+        displayHooks.chargeReadingTaken(powerStatus, *state.runSlotSet);
     }
 }

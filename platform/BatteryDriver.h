@@ -48,11 +48,12 @@ class BatteryDevice {
     virtual bool queryStatus(std::uint32_t tag, BatteryStatus& out) = 0;
 };
 
-// One picture of the machine's batteries. While one lives, SystemPower::readStatus and this
-// driver's device sets and devices all answer from the one reading made when the first of
-// them was taken; taking another meanwhile shares that reading. With none alive, every
-// call reads anew. A sample tick holds one from its power status read to its publication,
-// so its power status and its slots show the same moment.
+// One snapshot of the machine's batteries: the power supplies as they stood at one moment.
+// While one lives, SystemPower::readStatus and this driver's device sets and devices all
+// answer from the snapshot taken when the first of them was taken; taking another
+// meanwhile shares that snapshot. With none alive, every call takes a snapshot of its own.
+// A sample tick keeps one from its power status read to its publication, so its power
+// status and its slots show the same moment.
 class BatterySnapshot {
   public:
     virtual ~BatterySnapshot() = default;
@@ -62,7 +63,7 @@ class BatteryDriver {
   public:
     virtual ~BatteryDriver() = default;
 
-    // Takes a picture of the machine (see BatterySnapshot); never fails: a reading that
+    // Takes a snapshot of the machine (see BatterySnapshot); never fails: a snapshot that
     // finds nothing makes the calls fail as they would without it.
     virtual std::unique_ptr<BatterySnapshot> takeSnapshot() = 0;
 

@@ -8,8 +8,10 @@ class FileSystem;
 class HelpViewer;
 class MessageBoxes;
 class OsVersion;
+class PowerSupplyEvents;
 class PowerInformation;
 class SharedMemory;
+class StatusIcon;
 class ShellOpen;
 class Sound;
 class SystemPower;
@@ -33,6 +35,8 @@ struct Ports {
     PowerInformation* powerInformation = nullptr;
     DesktopNotifier* desktopNotifier = nullptr;
     FileChooser* fileChooser = nullptr;
+    StatusIcon* statusIcon = nullptr;                // null: no panel icon
+    PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
 };
 
 extern Ports ports;

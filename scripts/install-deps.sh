@@ -16,6 +16,7 @@ program=(
     qt6-base-dev                 # windows, dialogs, drawing, timers, D-Bus notifications
     fonts-liberation             # fonts with the metrics of the chart's Arial
     xdg-utils                    # xdg-open, which opens the log in the desktop's editor
+    libudev-dev                  # the panel icon hears of a charger plugged in or out at once
 )
 package=(
     dpkg-dev file                # CPack's Debian package: dpkg-shlibdeps finds the dependencies
@@ -34,6 +35,10 @@ tests=(
     dbus-daemon                  # a private session bus for the notification test
     jq                           # the README's status bar line, run by a test
     clang libclang-rt-14-dev     # the libFuzzer targets of `make fuzz`
+    xfce4-panel                  # a real panel with a status tray (StatusNotifierItem and XEmbed) for the panel icon's tests
+    umockdev gir1.2-umockdev-1.0 python3-gi  # udev devices and uevents of a fixture, for the icon's A/C change test
+    python3-dbus                 # the panel icon's D-Bus test host
+    imagemagick                  # screenshots of the panel (import)
 )
 
 case $mode in

@@ -1,6 +1,7 @@
 #include "platform/linux/BatteryReading.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/SystemPowerStatus.h"
@@ -13,6 +14,24 @@ constexpr double maximumRateMw = 300000.0;   // above 300 W a rate is a bad read
 constexpr double maximumRelativeRate = 1e6;  // percent per hour
 constexpr double minimumDesignVoltageUv = 1000000.0;
 constexpr double criticalPercent = 5.0;
+
+// The class prints every value from a C int, so one beyond a 32-bit int's range is no
+// reading but a driver's fault (2147483648000 µV is no voltage): unknown, as an unreadable
+// value is. Every attribute read here passes through these two, before any scaling.
+std::optional<std::int64_t> inKernelRange(std::optional<std::int64_t> value) {
+    if (!value || *value < INT32_MIN || *value > INT32_MAX) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::int64_t> count(const SupplySnapshot& s, std::string_view attribute) {
+    return inKernelRange(s.count(attribute));
+}
+
+std::optional<std::int64_t> integer(const SupplySnapshot& s, std::string_view attribute) {
+    return inKernelRange(s.integer(attribute));
+}
 
 // A battery's capacities and rate in the family its driver reports (energy, or charge
 // turned into energy, or percent), before they become record values.
@@ -44,7 +63,7 @@ std::optional<double> usable(std::optional<double> mwh) {
 
 bool hasAny(const SupplySnapshot& s, std::initializer_list<const char*> attributes) {
     for (const char* attribute : attributes) {
-        if (s.count(attribute)) {
+        if (count(s, attribute)) {
             return true;
         }
     }
@@ -54,7 +73,7 @@ bool hasAny(const SupplySnapshot& s, std::initializer_list<const char*> attribut
 // One design voltage per battery, in UPower's order, for turning charge into energy.
 std::optional<double> designVoltage(const SupplySnapshot& s) {
     for (const char* attribute : {"voltage_max_design", "voltage_min_design", "voltage_now"}) {
-        const std::optional<std::int64_t> microvolts = s.count(attribute);
+        const std::optional<std::int64_t> microvolts = count(s, attribute);
         if (microvolts && static_cast<double>(*microvolts) > minimumDesignVoltageUv) {
             return static_cast<double>(*microvolts);
         }
@@ -65,20 +84,20 @@ std::optional<double> designVoltage(const SupplySnapshot& s) {
 Family energyFamily(const SupplySnapshot& s) {
     const Scale energy{1.0 / 1000.0};
     Family f;
-    f.full = usable(energy(s.count("energy_full")));
-    f.design = energy(s.count("energy_full_design"));
+    f.full = usable(energy(count(s, "energy_full")));
+    f.design = energy(count(s, "energy_full_design"));
     // QUIRK: a drained ThinkPad pack reads energy_now 0 (enkore/i3pystatus#156), which is
     // real, while some fuel gauges leave energy_now at 0 and report energy_avg instead.
-    f.remaining = usable(energy(s.count("energy_now")));
+    f.remaining = usable(energy(count(s, "energy_now")));
     if (!f.remaining) {
-        f.remaining = usable(energy(s.count("energy_avg")));
+        f.remaining = usable(energy(count(s, "energy_avg")));
     }
     if (!f.remaining) {
-        f.remaining = energy(s.count("energy_now"));
+        f.remaining = energy(count(s, "energy_now"));
     }
-    f.alarm = energy(s.count("alarm"));
+    f.alarm = energy(count(s, "alarm"));
     // Energy batteries give power_now; current_now on them is not a rate in mW.
-    f.rawRate = s.integer("power_now");
+    f.rawRate = integer(s, "power_now");
     if (f.rawRate) {
         f.rateMagnitude = std::fabs(static_cast<double>(*f.rawRate)) / 1000.0;
     }
@@ -88,11 +107,11 @@ Family energyFamily(const SupplySnapshot& s) {
 Family chargeFamily(const SupplySnapshot& s, double voltageUv) {
     const Scale charge{voltageUv / 1e9};
     Family f;
-    f.full = usable(charge(s.count("charge_full")));
-    f.design = charge(s.count("charge_full_design"));
-    f.remaining = charge(s.count("charge_now"));
-    f.alarm = charge(s.count("alarm"));
-    f.rawRate = s.integer("current_now");
+    f.full = usable(charge(count(s, "charge_full")));
+    f.design = charge(count(s, "charge_full_design"));
+    f.remaining = charge(count(s, "charge_now"));
+    f.alarm = charge(count(s, "alarm"));
+    f.rawRate = integer(s, "current_now");
     if (f.rawRate) {
         f.rateMagnitude = std::fabs(static_cast<double>(*f.rawRate)) * voltageUv / 1e9;
     }
@@ -104,14 +123,14 @@ Family percentFamily(const SupplySnapshot& s, std::optional<double> percentAttri
     Family f;
     f.relative = true;
     f.full = f.design = 100.0;
-    const std::optional<std::int64_t> chargeFull = s.count("charge_full");
-    const std::optional<std::int64_t> chargeNow = s.count("charge_now");
+    const std::optional<std::int64_t> chargeFull = count(s, "charge_full");
+    const std::optional<std::int64_t> chargeNow = count(s, "charge_now");
     f.remaining = percentAttribute;
     if (!f.remaining && chargeFull && *chargeFull > 0 && chargeNow) {
         f.remaining = std::min(
             100.0, 100.0 * static_cast<double>(*chargeNow) / static_cast<double>(*chargeFull));
     }
-    f.rawRate = s.integer("current_now");
+    f.rawRate = integer(s, "current_now");
     if (f.rawRate && chargeFull && *chargeFull > 0) {
         f.rateMagnitude =
             100.0 * std::fabs(static_cast<double>(*f.rawRate)) / static_cast<double>(*chargeFull);
@@ -124,7 +143,7 @@ Family percentFamily(const SupplySnapshot& s, std::optional<double> percentAttri
 Family readFamily(const SupplySnapshot& s, std::optional<double> percentAttribute) {
     const bool hasCharge = hasAny(s, {"charge_full", "charge_full_design", "charge_now"});
     const bool hasEnergy = hasAny(s, {"energy_full", "energy_full_design", "energy_now"});
-    if (usable(Scale{1.0 / 1000.0}(s.count("energy_full"))) || (hasEnergy && !hasCharge)) {
+    if (usable(Scale{1.0 / 1000.0}(count(s, "energy_full"))) || (hasEnergy && !hasCharge)) {
         return energyFamily(s);
     }
     if (const std::optional<double> voltageUv = designVoltage(s); hasCharge && voltageUv) {
@@ -172,9 +191,9 @@ std::optional<double> readPercent(std::optional<double> percentAttribute,
 }
 
 std::uint32_t readVoltage(const SupplySnapshot& s) {
-    std::optional<std::int64_t> microvolts = s.count("voltage_now");
+    std::optional<std::int64_t> microvolts = count(s, "voltage_now");
     if (!microvolts) {
-        microvolts = s.count("voltage_avg");
+        microvolts = count(s, "voltage_avg");
     }
     if (!microvolts) {
         return BATTERY_UNKNOWN_VOLTAGE;
@@ -281,9 +300,9 @@ std::uint32_t readEstimatedTime(const SupplySnapshot& s, const BatteryReading& r
     if (reading.state != BatteryReading::State::Discharging) {
         return BATTERY_UNKNOWN_TIME;
     }
-    std::optional<std::int64_t> seconds = s.count("time_to_empty_now");
+    std::optional<std::int64_t> seconds = count(s, "time_to_empty_now");
     if (!seconds || *seconds == 0) {
-        seconds = s.count("time_to_empty_avg");
+        seconds = count(s, "time_to_empty_avg");
     }
     if (seconds && *seconds > 0) {
         return toRecord(static_cast<double>(*seconds)).value_or(BATTERY_UNKNOWN_TIME);
@@ -307,7 +326,7 @@ std::optional<std::uint32_t> toRecord(std::optional<double> value) {
 
 BatteryReading readBattery(const SupplySnapshot& s, std::uint8_t lineStatus) {
     std::optional<double> percentAttribute;
-    if (const std::optional<std::int64_t> capacity = s.count("capacity")) {
+    if (const std::optional<std::int64_t> capacity = count(s, "capacity")) {
         // QUIRK: over-full packs report more than 100 % (i3/i3#775).
         percentAttribute = std::min<double>(static_cast<double>(*capacity), 100.0);
     }

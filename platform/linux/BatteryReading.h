@@ -12,7 +12,11 @@ inline constexpr double minimumRateMw = 10.0;
 
 // What a battery supply's attributes say in the units of the battery records: the
 // capacities, voltage, rate and state that both the battery driver and the system power
-// status are built from. Only reading and scaling happen here; the engine derives the rest.
+// status are built from. The battery driver port's contract is the platform's records, so
+// beside scaling the values this derives what those records carry and the kernel does not
+// give as such: the charging, discharging and critical flags (from status, rate, percent
+// and the AC line) and the estimated time to empty. The engine's own estimates (the rate
+// in percent per second, the times it fills in) stay in the engine.
 struct BatteryReading {
     enum class State { Idle, Charging, Discharging };
 

@@ -1,69 +1,159 @@
 #include "platform/linux/CanberraSound.h"
 
 #include <canberra.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/linux/EndingSignal.h"
+#include "platform/linux/WaveLength.h"
 
 namespace {
 
-// Signalled from libcanberra's thread when a sound has ended.
-struct Finished {
+using Clock = std::chrono::steady_clock;
+
+// How often a wait looks whether a signal asks the program to end.
+constexpr std::chrono::milliseconds signalLook{50};
+// Beyond the file's own length: the sound server's start and its report of the end.
+constexpr std::chrono::milliseconds endSlack{500};
+
+// One sound, shared by the caller that waits for it, the thread that opens the file and
+// libcanberra's thread that reports its end; the last of them to let go closes the file.
+struct Playing {
     std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
+    std::condition_variable changed;
+    bool ended = false;
+    std::optional<Clock::time_point> endBy;  // known once the file's length is
+    int fd = -1;
+
+    ~Playing() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    void end() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        changed.notify_all();
+    }
 };
 
 void onFinished(ca_context*, std::uint32_t, int, void* userdata) {
-    auto* finished = static_cast<Finished*>(userdata);
-    std::lock_guard<std::mutex> lock(finished->mutex);
-    finished->done = true;
-    finished->ended.notify_one();
+    const std::unique_ptr<std::shared_ptr<Playing>> playing(
+        static_cast<std::shared_ptr<Playing>*>(userdata));
+    (*playing)->end();
 }
 
-// Plays the sound described by key = value and waits for its end; false when it could not
-// be started.
-bool playAndWait(ca_context* context, const char* key, const char* value) {
+// Starts the sound described by key = value; false when it could not be started. Its end is
+// reported to playing.
+bool start(ca_context* context, const char* key, const char* value,
+           const std::shared_ptr<Playing>& playing) {
     ca_proplist* properties = nullptr;
     if (ca_proplist_create(&properties) != CA_SUCCESS) {
         return false;
     }
     ca_proplist_sets(properties, key, value);
     ca_proplist_sets(properties, CA_PROP_EVENT_DESCRIPTION, "Low battery");
-    Finished finished;
-    const int result = ca_context_play_full(context, 1, properties, onFinished, &finished);
+    auto* reference = new std::shared_ptr<Playing>(playing);
+    const int result = ca_context_play_full(context, 1, properties, onFinished, reference);
     ca_proplist_destroy(properties);
     if (result != CA_SUCCESS) {
+        delete reference;  // the callback runs only for a sound that started
         return false;
     }
-    std::unique_lock<std::mutex> lock(finished.mutex);
-    finished.ended.wait(lock, [&] { return finished.done; });
     return true;
+}
+
+// The file at path opened for reading when it is a regular file, without waiting on
+// anything else that may stand there; -1 otherwise.
+int openRegularFile(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::uint64_t> lengthMs(int fd) {
+    unsigned char header[4096];
+    const ssize_t got = ::pread(fd, header, sizeof header, 0);
+    if (got <= 0) {
+        return std::nullopt;
+    }
+    return waveLengthMs(std::span<const unsigned char>(header, static_cast<std::size_t>(got)));
+}
+
+// On the sound's own thread: the checks that may block, then the sound (or the bell).
+void play(const std::shared_ptr<ca_context>& context, const std::string& path,
+          const std::shared_ptr<Playing>& playing) {
+    const int fd = openRegularFile(path);
+    if (fd >= 0) {
+        const std::optional<std::uint64_t> length = lengthMs(fd);
+        {
+            std::lock_guard<std::mutex> lock(playing->mutex);
+            playing->fd = fd;
+            if (length) {
+                playing->endBy = Clock::now() + std::chrono::milliseconds(*length) + endSlack;
+            }
+        }
+        // The open file itself, by its descriptor's name: what was checked is what plays.
+        const std::string name = "/proc/self/fd/" + std::to_string(fd);
+        if (start(context.get(), CA_PROP_MEDIA_FILENAME, name.c_str(), playing)) {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(playing->mutex);
+        playing->endBy.reset();
+    }
+    if (!start(context.get(), CA_PROP_EVENT_ID, "bell", playing)) {
+        playing->end();
+    }
 }
 
 }  // namespace
 
 CanberraSound::CanberraSound() {
-    if (ca_context_create(&context_) != CA_SUCCESS) {
-        context_ = nullptr;
+    ca_context* context = nullptr;
+    if (ca_context_create(&context) != CA_SUCCESS) {
         return;
     }
-    ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Quenvor", CA_PROP_APPLICATION_ID,
+    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quenvor", CA_PROP_APPLICATION_ID,
                             "quenvor", nullptr);
+    context_.reset(context, ca_context_destroy);
 }
 
-CanberraSound::~CanberraSound() {
-    if (context_ != nullptr) {
-        ca_context_destroy(context_);
-    }
-}
+CanberraSound::~CanberraSound() = default;
 
 void CanberraSound::playFile(const char* path) {
-    if (context_ == nullptr) {
+    if (!context_ || endingSignalArrived()) {
         return;
     }
-    if (path != nullptr && path[0] != '\0' && playAndWait(context_, CA_PROP_MEDIA_FILENAME, path)) {
-        return;
+    const Clock::time_point latest = Clock::now() + longestWait;
+    auto playing = std::make_shared<Playing>();
+    std::thread(play, context_, std::string(path != nullptr ? path : ""), playing).detach();
+
+    std::unique_lock<std::mutex> lock(playing->mutex);
+    while (!playing->ended && !endingSignalArrived()) {
+        const Clock::time_point endBy = playing->endBy ? std::min(*playing->endBy, latest) : latest;
+        const Clock::time_point now = Clock::now();
+        if (now >= endBy) {
+            break;
+        }
+        playing->changed.wait_for(lock, std::min<Clock::duration>(endBy - now, signalLook));
     }
-    playAndWait(context_, CA_PROP_EVENT_ID, "bell");
 }

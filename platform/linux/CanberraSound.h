@@ -1,19 +1,29 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
+
 #include "platform/Sound.h"
 
 struct ca_context;
 
-// Event sounds through libcanberra: the wave file by name, and the sound theme's "bell"
-// when the file cannot be played. Each call waits until the sound has finished. Without a
-// sound server nothing is heard and nothing waits.
+// Event sounds through libcanberra: the wave file, and the sound theme's "bell" when the file
+// cannot be played. Only a regular file is played: it is opened without waiting (a pipe or
+// a device at the path is refused, as the configuration dialog refuses it) on a thread of
+// its own, and libcanberra is handed that open file, never the name, which it would open
+// blocking. Each call waits for the sound's end, but never longer than the file's length
+// (plus a little) nor than longestWait, and not at all once a signal asks the program to
+// end: a file whose open hangs (a hung network share) holds nothing up. Without a sound
+// server nothing is heard and nothing waits.
 class CanberraSound : public Sound {
   public:
+    static constexpr std::chrono::milliseconds longestWait{5000};
+
     CanberraSound();
     ~CanberraSound() override;
 
     void playFile(const char* path) override;
 
   private:
-    ca_context* context_ = nullptr;
+    std::shared_ptr<ca_context> context_;
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-// The battery supplies of one reading of the class, as device interfaces.
+// The battery supplies of one snapshot of the class, as device interfaces.
 class LinuxBatteryDeviceSet : public BatteryDeviceSet {
   public:
     explicit LinuxBatteryDeviceSet(PowerSupplyClass& supplies) : supplies_(supplies) {}
@@ -53,11 +53,11 @@ class LinuxBatteryDeviceSet : public BatteryDeviceSet {
     // Lists the battery supplies anew, once per query.
     bool rescan() {
         paths_.clear();
-        const std::shared_ptr<const ClassSnapshot> reading = supplies_.reading();
-        if (!reading->listed) {
+        const std::shared_ptr<const ClassSnapshot> snapshot = supplies_.snapshot();
+        if (!snapshot->listed) {
             return false;
         }
-        for (const ClassSnapshot::Supply& supply : reading->supplies) {
+        for (const ClassSnapshot::Supply& supply : snapshot->supplies) {
             if (isSlotBattery(supply.role)) {
                 paths_.push_back(supplies_.root() + '/' + supply.name);
             }
@@ -96,19 +96,19 @@ void writeChemistry(std::optional<std::string_view> technology, std::uint8_t che
 
 class LinuxBatteryDevice : public BatteryDevice {
   public:
-    // The battery supply of reading; reading stays alive with the device.
-    LinuxBatteryDevice(std::shared_ptr<const ClassSnapshot> reading,
+    // The battery supply of a class snapshot, which stays alive with the device.
+    LinuxBatteryDevice(std::shared_ptr<const ClassSnapshot> snapshot,
                        const ClassSnapshot::Supply& supply, std::string folder)
-        : reading_(std::move(reading)),
-          snapshot_(*supply.attributes),
+        : snapshot_(std::move(snapshot)),
+          supply_(*supply.attributes),
           folder_(std::move(folder)),
-          lineStatus_(reading_->lineStatus),
-          ups_(snapshot_.text("type") == "UPS") {
+          lineStatus_(snapshot_->lineStatus),
+          ups_(supply_.text("type") == "UPS") {
         if (supply.battery) {
             battery_ = *supply.battery;
             std::uint32_t hash = fnvOffset;
             for (const char* attribute : {"manufacturer", "model_name", "serial_number"}) {
-                hash = hashText(hash, snapshot_.text(attribute).value_or(""));
+                hash = hashText(hash, supply_.text(attribute).value_or(""));
             }
             tag_ = hash == 0 ? 1 : hash;
         }
@@ -130,11 +130,11 @@ class LinuxBatteryDevice : public BatteryDevice {
         using Level = BatteryInformationLevel;
         switch (level) {
             case Level::BatteryManufactureName:
-                return text(out, snapshot_.text("manufacturer"));
+                return text(out, supply_.text("manufacturer"));
             case Level::BatteryDeviceName:
-                return text(out, snapshot_.text("model_name"));
+                return text(out, supply_.text("model_name"));
             case Level::BatterySerialNumber:
-                return text(out, snapshot_.text("serial_number"));
+                return text(out, supply_.text("serial_number"));
             case Level::BatteryUniqueID:
                 return uniqueId(out);
             case Level::BatteryEstimatedTime:
@@ -194,7 +194,7 @@ class LinuxBatteryDevice : public BatteryDevice {
     bool uniqueId(std::span<std::byte> out) const {
         std::string id;
         for (const char* attribute : {"manufacturer", "model_name", "serial_number"}) {
-            std::string_view part = snapshot_.text(attribute).value_or("");
+            std::string_view part = supply_.text(attribute).value_or("");
             while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) {
                 part.remove_prefix(1);
             }
@@ -206,7 +206,7 @@ class LinuxBatteryDevice : public BatteryDevice {
         char16_t units[batteryTextUnits];
         if (cleanSupplyText(id, units) == 0) {
             // Nothing identifies the pack: the supply's name and its device's place.
-            id = snapshot_.name();
+            id = supply_.name();
             char link[256];
             const ssize_t length = ::readlink((folder_ + "/device").c_str(), link, sizeof link);
             if (length > 0) {
@@ -228,19 +228,19 @@ class LinuxBatteryDevice : public BatteryDevice {
             info.Capabilities |= BATTERY_IS_SHORT_TERM;
         }
         info.Technology = 1;
-        writeChemistry(snapshot_.text("technology"), info.Chemistry);
+        writeChemistry(supply_.text("technology"), info.Chemistry);
         info.DesignedCapacity = battery_.designedCapacity;
         info.FullChargedCapacity = battery_.fullChargedCapacity;
         info.DefaultAlert1 = battery_.alarm;
-        const std::optional<std::int64_t> cycles = snapshot_.count("cycle_count");
+        const std::optional<std::int64_t> cycles = supply_.count("cycle_count");
         info.CycleCount = cycles && *cycles <= UINT32_MAX ? static_cast<std::uint32_t>(*cycles) : 0;
         return info;
     }
 
     bool manufactureDate(std::span<std::byte> out) const {
-        const std::optional<std::int64_t> year = snapshot_.count("manufacture_year");
-        const std::optional<std::int64_t> month = snapshot_.count("manufacture_month");
-        const std::optional<std::int64_t> day = snapshot_.count("manufacture_day");
+        const std::optional<std::int64_t> year = supply_.count("manufacture_year");
+        const std::optional<std::int64_t> month = supply_.count("manufacture_month");
+        const std::optional<std::int64_t> day = supply_.count("manufacture_day");
         if (!year || !month || !day || *year < 1 || *year > 65535 || *month < 1 || *month > 12 ||
             *day < 1 || *day > 31) {
             return false;
@@ -252,7 +252,7 @@ class LinuxBatteryDevice : public BatteryDevice {
     }
 
     bool temperature(std::span<std::byte> out) const {
-        const std::optional<std::int64_t> celsiusTenths = snapshot_.integer("temp");
+        const std::optional<std::int64_t> celsiusTenths = supply_.integer("temp");
         // Below absolute zero or beyond any battery is a bad reading.
         if (!celsiusTenths || *celsiusTenths < -2731 || *celsiusTenths > 100000) {
             return false;
@@ -262,8 +262,8 @@ class LinuxBatteryDevice : public BatteryDevice {
         return put(out, kelvinTenths);
     }
 
-    std::shared_ptr<const ClassSnapshot> reading_;
-    const SupplySnapshot& snapshot_;
+    std::shared_ptr<const ClassSnapshot> snapshot_;
+    const SupplySnapshot& supply_;
     std::string folder_;
     std::uint8_t lineStatus_;
     bool ups_;
@@ -297,10 +297,10 @@ std::unique_ptr<BatteryDevice> LinuxBatteryDriver::openDevice(const char* path) 
     if (slash == std::string_view::npos || text.substr(0, slash) != supplies_.root()) {
         return nullptr;
     }
-    std::shared_ptr<const ClassSnapshot> reading = supplies_.reading();
-    const ClassSnapshot::Supply* supply = reading->find(text.substr(slash + 1));
+    std::shared_ptr<const ClassSnapshot> snapshot = supplies_.snapshot();
+    const ClassSnapshot::Supply* supply = snapshot->find(text.substr(slash + 1));
     if (supply == nullptr || !isSlotBattery(supply->role)) {
         return nullptr;  // gone, or never a battery
     }
-    return std::make_unique<LinuxBatteryDevice>(std::move(reading), *supply, std::string(text));
+    return std::make_unique<LinuxBatteryDevice>(std::move(snapshot), *supply, std::string(text));
 }

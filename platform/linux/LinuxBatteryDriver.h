@@ -11,8 +11,8 @@
 // Device interfaces: the supplies of type Battery whose scope is not Device, and those of
 // type UPS, in natural name order (BAT0, BAT1, ..., BAT9, BAT10). The list is made anew at
 // member index 0 of every enumeration, so batteries may come and go between queries. Every
-// request on a device answers from one reading of its supply (the uevent plus the attribute
-// files the uevent leaves out): the held snapshot's while one lives, else one made when the
+// request on a device answers from one snapshot of its supply (the uevent plus the attribute
+// files the uevent leaves out): the kept snapshot's while one lives, else one taken when the
 // device is opened.
 //
 // clang-format off

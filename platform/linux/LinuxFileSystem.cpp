@@ -16,45 +16,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/linux/PosixFile.h"
+
 namespace {
 
 constexpr int maxSymlinkHops = 40;  // the kernel's own limit
 constexpr const char* temporaryMark = ".tmp.";
 constexpr std::size_t temporaryRandomChars = 6;  // mkstemp's XXXXXX
-
-// A file descriptor that is closed when it goes.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-
-  private:
-    int fd_;
-};
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string temporaryPrefix(const std::string& target) {
     return '.' + nameOf(target) + temporaryMark;
@@ -137,50 +105,8 @@ bool makeFolders(const std::string& folder, int& error) {
     return true;
 }
 
-// Writes all of contents to fd at offset; false with errno set on failure (a full disk
-// included).
-bool writeAllAt(int fd, std::string_view contents, off_t offset) {
-    while (!contents.empty()) {
-        const ssize_t written = ::pwrite(fd, contents.data(), contents.size(), offset);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return true;
-}
-
-bool readAllAt(int fd, std::string& contents, std::size_t bytes) {
-    contents.resize(bytes);
-    std::size_t got = 0;
-    while (got < bytes) {
-        const ssize_t n = ::pread(fd, contents.data() + got, bytes - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            contents.clear();
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    contents.resize(got);
-    return true;
-}
-
 void syncFolder(const std::string& folder) {
-    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd fd = openFolder(folder);
     if (fd.valid()) {
         ::fsync(fd.get());
     }
@@ -245,28 +171,19 @@ bool LinuxFileSystem::readFile(const std::string& path, std::string& contents,
     // Looked at before it is opened, so that a device or a pipe is never opened at all;
     // and again once open, in case it was swapped meanwhile.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        lastError_ = errno;
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        lastError_ = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd = openRegular(AT_FDCWD, path.c_str(), O_RDONLY, info, LookFirst::Yes);
     if (!fd.valid()) {
         lastError_ = errno;
         return false;
     }
-    struct stat opened {};
-    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        lastError_ = EINVAL;
-        return false;
-    }
-    if (!readAllAt(fd.get(), contents, maxBytes)) {
+    contents.resize(maxBytes);
+    const ssize_t got = readAllAt(fd.get(), contents.data(), maxBytes, 0);
+    if (got < 0) {
         lastError_ = errno;
+        contents.clear();
         return false;
     }
+    contents.resize(static_cast<std::size_t>(got));
     return true;
 }
 
@@ -330,7 +247,7 @@ LinuxFileSystem::Replaced LinuxFileSystem::replaceWhole(const std::string& targe
                                                         unsigned mode) {
     const std::string folder = folderOf(target);
     std::string temporary;
-    Descriptor fd;
+    UniqueFd fd;
     // Made with the old file's mode (a new one's is 0666 less the umask), so that fchmod
     // is called only where the umask or the folder took bits away. The lock tells
     // removeStaleTemporaries that this file is being written; should that have unlinked it
@@ -359,7 +276,7 @@ LinuxFileSystem::Replaced LinuxFileSystem::replaceWhole(const std::string& targe
     }
     const mode_t wanted = exists ? createMode : createMode & ~umaskBits();
     const bool moded = (info.st_mode & 07777) == wanted || ::fchmod(fd.get(), wanted) == 0;
-    const bool written = moded && writeAllAt(fd.get(), contents, 0) &&
+    const bool written = moded && writeAllAt(fd.get(), contents.data(), contents.size(), 0) &&
                          (durability == Durability::Cached || ::fsync(fd.get()) == 0);
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         lastError_ = errno;
@@ -385,31 +302,30 @@ mode_t LinuxFileSystem::umaskBits() {
 bool LinuxFileSystem::rewriteInPlace(const std::string& target, std::string_view contents,
                                      Durability durability) {
     // Writable but perhaps not readable: then there is no copy to put back on a failure.
-    Descriptor fd(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    UniqueFd fd = openRegular(AT_FDCWD, target.c_str(), O_RDWR | O_NOFOLLOW, info);
     const bool readable = fd.valid();
     if (!readable) {
-        fd.reset(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        fd = openRegular(AT_FDCWD, target.c_str(), O_WRONLY | O_NOFOLLOW, info);
     }
     if (!fd.valid()) {
         lastError_ = errno;
         return false;
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        lastError_ = EINVAL;
-        return false;
-    }
     // The old bytes that the new ones cover, to put back should the write fail midway.
-    std::string old;
-    const std::size_t covered = std::min(static_cast<std::size_t>(info.st_size), contents.size());
-    if (readable && !readAllAt(fd.get(), old, covered)) {
-        lastError_ = errno;
-        return false;
+    std::string old(std::min(static_cast<std::size_t>(info.st_size), contents.size()), '\0');
+    if (readable) {
+        const ssize_t got = readAllAt(fd.get(), old.data(), old.size(), 0);
+        if (got < 0) {
+            lastError_ = errno;
+            return false;
+        }
+        old.resize(static_cast<std::size_t>(got));
     }
-    if (!writeAllAt(fd.get(), contents, 0)) {
+    if (!writeAllAt(fd.get(), contents.data(), contents.size(), 0)) {
         lastError_ = errno;
         if (readable) {
-            writeAllAt(fd.get(), old, 0);
+            writeAllAt(fd.get(), old.data(), old.size(), 0);
             [[maybe_unused]] const int kept = ::ftruncate(fd.get(), info.st_size);
         }
         return false;
@@ -431,16 +347,15 @@ void LinuxFileSystem::removeStaleTemporaries(const std::string& path) {
         return;
     }
     const std::string prefix = temporaryPrefix(target);
-    const int folderFd =
-        ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (folderFd < 0) {
+    UniqueFd folderFd = openFolder(folderOf(target));
+    if (!folderFd.valid()) {
         return;
     }
-    DIR* folder = ::fdopendir(folderFd);
+    DIR* folder = ::fdopendir(folderFd.get());
     if (folder == nullptr) {
-        ::close(folderFd);
         return;
     }
+    folderFd.release();  // closedir closes it
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
@@ -448,19 +363,15 @@ void LinuxFileSystem::removeStaleTemporaries(const std::string& path) {
             names.emplace_back(name);
         }
     }
+    const int folderDescriptor = ::dirfd(folder);
     for (const std::string& name : names) {
         // Only a plain file of ours that no save holds; never through a symlink.
-        const Descriptor fd(::openat(folderFd, name.c_str(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat info {};
-        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_uid != ::geteuid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-            continue;
-        }
-        struct stat named {};
-        if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == info.st_dev && named.st_ino == info.st_ino) {
-            ::unlinkat(folderFd, name.c_str(), 0);
+        const UniqueFd fd =
+            openRegular(folderDescriptor, name.c_str(), O_RDONLY | O_NOFOLLOW, info);
+        if (fd.valid() && info.st_uid == ::geteuid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+            stillNamed(folderDescriptor, name.c_str(), fd.get())) {
+            ::unlinkat(folderDescriptor, name.c_str(), 0);
         }
     }
     ::closedir(folder);
@@ -473,16 +384,15 @@ std::string LinuxFileSystem::lastErrorText() {
 bool LinuxFileSystem::canReadFile(const std::string& path) {
     // Only a regular file is opened at all: opening a device or a pipe can have effects of
     // its own. The open tells whether this user may read it, the second look whether it is
-    // still the regular file it was; neither waits (O_NONBLOCK).
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return false;
+    // still the regular file it was; neither waits.
+    struct stat info {};
+    return openRegular(AT_FDCWD, path.c_str(), O_RDONLY, info, LookFirst::Yes).valid();
+}
+
+bool LinuxFileSystem::removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return true;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(fd);
-    return regular;
+    lastError_ = errno;
+    return false;
 }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/linux/PosixFile.h"
+
 namespace {
 
 // A writer that joins waits at most this many times 2 ms for one that is leaving (it holds
@@ -24,41 +26,27 @@ void pause() {
     ::nanosleep(&wait, nullptr);
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+// Why a file found under the record's name is not used.
+std::string refusal(int error) {
+    if (error == ELOOP) {
+        return "it is a symbolic link";
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
+    if (error == EISDIR || error == EINVAL) {
+        return "it is not a regular file";
+    }
+    return std::strerror(error);
 }
 
-std::string nameOf(const std::string& path) {
-    return path.substr(path.find_last_of('/') + 1);
-}
-
-// Whether fd's file still has the name in the folder.
-bool stillNamed(int folderFd, const std::string& name, int fd) {
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 &&
-           ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+// Gives the record at fd exactly size bytes, all of them allocated: a sparse file in a full
+// folder would take its bytes only at a write, and that write would fail. False with errno
+// set when the folder has no room.
+bool allocateWhole(int fd, std::size_t size, off_t current) {
+    if (current > static_cast<off_t>(size) && ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        return false;
+    }
+    const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    errno = error;
+    return error == 0;
 }
 
 // A new record, all zero, locked shared, named only once it has its size. -1 with errno
@@ -69,7 +57,7 @@ int makeRecord(int folderFd, const std::string& folder, const std::string& name,
     if (fd < 0) {
         return -1;
     }
-    const bool made = ::fchmod(fd, 0600) == 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+    const bool made = ::fchmod(fd, 0600) == 0 && allocateWhole(fd, size, 0) &&
                       ::flock(fd, LOCK_SH) == 0 &&
                       ::linkat(AT_FDCWD, temporary.c_str(), folderFd, name.c_str(), 0) == 0;
     const int error = errno;
@@ -83,11 +71,13 @@ int makeRecord(int folderFd, const std::string& folder, const std::string& name,
 }
 
 // Opens the record at path for writing, or makes it, and takes its shared lock: the file
-// descriptor, or -1 with why set.
-int joinRecord(const std::string& path, std::size_t size, std::string& why) {
+// descriptor, or -1 with why set, and refused telling whether what stands at the name is
+// never to be used (else the record could not be made or opened now, and may be later).
+int joinRecord(const std::string& path, std::size_t size, std::string& why, bool& refused) {
+    refused = false;
     const std::string folder = folderOf(path);
     const std::string name = nameOf(path);
-    const Descriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd folderFd = openFolder(folder);
     if (!folderFd.valid()) {
         why = std::strerror(errno);
         return -1;
@@ -96,8 +86,8 @@ int joinRecord(const std::string& path, std::size_t size, std::string& why) {
         if (attempt > 0) {
             pause();
         }
-        Descriptor fd(::openat(folderFd.get(), name.c_str(),
-                               O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat info {};
+        UniqueFd fd = openRegular(folderFd.get(), name.c_str(), O_RDWR | O_NOFOLLOW, info);
         if (!fd.valid() && errno == ENOENT) {
             const int made = makeRecord(folderFd.get(), folder, name, size);
             if (made >= 0) {
@@ -110,129 +100,133 @@ int joinRecord(const std::string& path, std::size_t size, std::string& why) {
             return -1;
         }
         if (!fd.valid()) {
-            why = errno == ELOOP    ? "it is a symbolic link"
-                  : errno == EISDIR ? "it is not a regular file"
-                                    : std::strerror(errno);
-            return -1;
-        }
-        struct stat info {};
-        if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            why = "it is not a regular file";
+            why = refusal(errno);
+            refused = errno == ELOOP || errno == EISDIR || errno == EINVAL;
             return -1;
         }
         if (info.st_uid != ::geteuid()) {
             why = "it belongs to another user";
+            refused = true;
             return -1;
         }
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
             // No writer holds it: left over by one that ended without leaving (a crash), or
             // not made by a writer at all. Made again, so that its bytes are never taken
             // for a running writer's and no one who had it open shares the new one.
-            if (stillNamed(folderFd.get(), name, fd.get())) {
+            if (stillNamed(folderFd.get(), name.c_str(), fd.get())) {
                 ::unlinkat(folderFd.get(), name.c_str(), 0);
             }
             continue;
         }
         if ((info.st_mode & 077) != 0) {
             why = "it is open to other users";
+            refused = true;
             return -1;
         }
-        if (info.st_size != static_cast<off_t>(size) &&
-            ::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
-            // A running writer's record, shortened behind its back, could not be made whole.
+        if (!allocateWhole(fd.get(), size, info.st_size)) {
+            // A running writer's record (perhaps shortened behind its back) has no room.
             why = std::strerror(errno);
             return -1;
         }
         if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 ||
-            !stillNamed(folderFd.get(), name, fd.get())) {
+            !stillNamed(folderFd.get(), name.c_str(), fd.get())) {
             continue;  // a writer is leaving or a reader is looking, or it has just gone
         }
         return fd.release();
     }
     why = "another process keeps it locked";
+    refused = true;
     return -1;
 }
 
-bool writeAllAt(int fd, const char* bytes, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t written = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
+// A writer's record. One that could not be made (no room in the folder) or whose name was
+// removed behind its back is made again, or joined, at the next write. The first failure
+// of a streak is said once, and so is the write that works again.
 class RecordFile : public SharedSection {
   public:
-    RecordFile(std::string path, std::size_t size, int fd, std::FILE* diagnostics)
-        : path_(std::move(path)), size_(size), fd_(fd), diagnostics_(diagnostics) {}
+    RecordFile(std::string path, std::size_t size, UniqueFd fd, Diagnostics* diagnostics)
+        : path_(std::move(path)), size_(size), fd_(std::move(fd)), diagnostics_(diagnostics) {}
 
     ~RecordFile() override {
-        for (int attempt = 0; attempt < leaveAttempts; ++attempt) {
+        for (int attempt = 0; fd_.valid() && attempt < leaveAttempts; ++attempt) {
             if (attempt > 0) {
                 pause();
             }
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
                 // The last writer: the name goes, unless it is already another file's.
-                const Descriptor folderFd(
-                    ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                const UniqueFd folderFd = openFolder(folderOf(path_));
                 const std::string name = nameOf(path_);
-                if (folderFd.valid() && stillNamed(folderFd.get(), name, fd_)) {
+                if (folderFd.valid() && stillNamed(folderFd.get(), name.c_str(), fd_.get())) {
                     ::unlinkat(folderFd.get(), name.c_str(), 0);
                 }
                 break;
             }
         }
-        ::close(fd_);
     }
 
     void write(const void* bytes) override {
         struct stat info {};
-        if (::fstat(fd_, &info) == 0 && info.st_nlink == 0) {
-            rejoin();
-        } else if (info.st_size != static_cast<off_t>(size_)) {
-            [[maybe_unused]] const int whole = ::ftruncate(fd_, static_cast<off_t>(size_));
+        bool named = true;
+        if (!fd_.valid() || (::fstat(fd_.get(), &info) == 0 && info.st_nlink == 0)) {
+            named = rejoin();
+            if (!fd_.valid()) {
+                return;
+            }
+        } else if (info.st_size != static_cast<off_t>(size_) &&
+                   !allocateWhole(fd_.get(), size_, info.st_size)) {
+            failed(std::strerror(errno));
+            return;
         }
-        writeAllAt(fd_, static_cast<const char*>(bytes), size_);
+        if (!writeAllAt(fd_.get(), bytes, size_, 0)) {
+            failed(std::strerror(errno));
+            return;
+        }
+        if (named && failing_) {
+            tell("quenvor: the shared record is published: " + path_);
+        }
+        failing_ = failing_ && !named;
+    }
+
+    void failed(const std::string& why) {
+        if (!failing_) {
+            tell("quenvor: the shared record is not published: " + path_ + ": " + why);
+        }
+        failing_ = true;
     }
 
   private:
-    // The name was removed behind this writer's back: it is made again, or joined when
-    // another writer has made it again first.
-    void rejoin() {
+    // Makes the record again, or joins it when another writer has made it again first;
+    // false when neither works now. Meanwhile a writer whose name was removed writes on
+    // into the file readers no longer find.
+    bool rejoin() {
         std::string why;
-        const int fd = joinRecord(path_, size_, why);
-        if (fd < 0) {
-            if (!told_ && diagnostics_ != nullptr) {
-                std::fprintf(diagnostics_,
-                             "quenvor: the shared record %s cannot be made again: %s\n",
-                             path_.c_str(), why.c_str());
-            }
-            told_ = true;
-            return;  // written on into the file readers no longer find
+        bool refused = false;
+        UniqueFd fd(joinRecord(path_, size_, why, refused));
+        if (!fd.valid()) {
+            failed(why);
+            return false;
         }
-        ::close(fd_);
-        fd_ = fd;
-        told_ = false;
+        fd_ = std::move(fd);
+        return true;
+    }
+
+    void tell(const std::string& line) const {
+        if (diagnostics_ != nullptr) {
+            diagnostics_->tell(line);
+        }
     }
 
     std::string path_;
     std::size_t size_;
-    int fd_;
-    std::FILE* diagnostics_;
-    bool told_ = false;
+    UniqueFd fd_;
+    Diagnostics* diagnostics_;
+    bool failing_ = false;
 };
 
 }  // namespace
 
 LinuxSharedMemory::LinuxSharedMemory(std::string runtimeFolder, std::string fallbackFolder,
-                                     std::FILE* diagnostics)
+                                     Diagnostics* diagnostics)
     : runtimeFolder_(std::move(runtimeFolder)),
       fallbackFolder_(std::move(fallbackFolder)),
       diagnostics_(diagnostics) {}
@@ -261,31 +255,31 @@ std::string LinuxSharedMemory::pathOf(const char* name) const {
 std::unique_ptr<SharedSection> LinuxSharedMemory::create(const char* name, std::size_t size) {
     const std::string path = pathOf(name);
     std::string why;
-    const int fd = joinRecord(path, size, why);
-    if (fd < 0) {
+    bool refused = false;
+    UniqueFd fd(joinRecord(path, size, why, refused));
+    if (refused) {
         if (diagnostics_ != nullptr) {
-            std::fprintf(diagnostics_, "quenvor: the shared record is not published: %s: %s\n",
-                         path.c_str(), why.c_str());
+            diagnostics_->tell("quenvor: the shared record is not published: " + path + ": " + why);
         }
         return nullptr;
     }
-    return std::make_unique<RecordFile>(path, size, fd, diagnostics_);
+    const bool made = fd.valid();
+    auto record = std::make_unique<RecordFile>(path, size, std::move(fd), diagnostics_);
+    if (!made) {
+        record->failed(why);  // no room now: tried again at every write
+    }
+    return record;
 }
 
 LinuxSharedMemory::Reading LinuxSharedMemory::read(const char* name, void* bytes, std::size_t size,
                                                    std::string& why) const {
-    const Descriptor fd(
-        ::open(pathOf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    const UniqueFd fd = openRegular(AT_FDCWD, pathOf(name).c_str(), O_RDONLY | O_NOFOLLOW, info);
     if (!fd.valid()) {
         if (errno == ENOENT) {
             return Reading::Missing;
         }
-        why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
-        return Reading::Unusable;
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = "it is not a regular file";
+        why = refusal(errno);
         return Reading::Unusable;
     }
     if (info.st_uid != ::geteuid()) {
@@ -296,18 +290,10 @@ LinuxSharedMemory::Reading LinuxSharedMemory::read(const char* name, void* bytes
         why = "it has " + std::to_string(info.st_size) + " bytes, not " + std::to_string(size);
         return Reading::Unusable;
     }
-    auto* out = static_cast<char*>(bytes);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd.get(), out + got, size - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            why = n < 0 ? std::strerror(errno) : "it was shortened while it was read";
-            return Reading::Unusable;
-        }
-        got += static_cast<std::size_t>(n);
+    const ssize_t got = readAllAt(fd.get(), bytes, size, 0);
+    if (got < 0 || static_cast<std::size_t>(got) < size) {
+        why = got < 0 ? std::strerror(errno) : "it was shortened while it was read";
+        return Reading::Unusable;
     }
     // Free for the exclusive lock: no writer holds the record. Closing lets it go again.
     return ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 ? Reading::Stale : Reading::Live;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "platform/Diagnostics.h"
 #include "platform/SharedMemory.h"
 
 // Named sections as files of the user's runtime folder ($XDG_RUNTIME_DIR/<name>, a tmpfs
@@ -10,7 +10,9 @@
 // "/<name>-<uid>" (the files /dev/shm/<name>-<uid>).
 //
 // - A new file has mode 0600 and is all zero; it gets its name only once it has its full
-//   size, so that no one sees it part-made.
+//   size, allocated (never a sparse file, so that a full folder is found at once), so that
+//   no one sees it part-made. One that cannot be made for want of room is tried again at
+//   every write.
 // - An existing file is joined only when it is a regular file of the current user that a
 //   running writer holds and that is private to the user (one shortened behind its writers'
 //   backs is made whole). A symlink, a pipe, a device or another user's file is never
@@ -26,11 +28,12 @@
 class LinuxSharedMemory : public SharedMemory {
   public:
     // runtimeFolder: the user's runtime folder, empty without one (then fallbackFolder, with
-    // names ending in "-<uid>"). diagnostics: where the one message about a section that
-    // cannot be used goes (null: nowhere).
+    // names ending in "-<uid>"). diagnostics: where the messages about a section that cannot
+    // be used go, one at the start of each failure streak and one when it works again (null:
+    // nowhere).
     explicit LinuxSharedMemory(std::string runtimeFolder = userRuntimeFolder(),
                                std::string fallbackFolder = "/dev/shm",
-                               std::FILE* diagnostics = stderr);
+                               Diagnostics* diagnostics = nullptr);
 
     std::unique_ptr<SharedSection> create(const char* name, std::size_t size) override;
 
@@ -53,5 +56,5 @@ class LinuxSharedMemory : public SharedMemory {
   private:
     std::string runtimeFolder_;
     std::string fallbackFolder_;
-    std::FILE* diagnostics_;
+    Diagnostics* diagnostics_;
 };

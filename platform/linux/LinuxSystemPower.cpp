@@ -19,13 +19,13 @@ LinuxSystemPower::LinuxSystemPower(std::string root)
     : own_(std::make_unique<PowerSupplyClass>(std::move(root))), supplies_(*own_) {}
 
 bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
-    const std::shared_ptr<const ClassSnapshot> reading = supplies_.reading();
-    if (!reading->listed) {
+    const std::shared_ptr<const ClassSnapshot> snapshot = supplies_.snapshot();
+    if (!snapshot->listed) {
         return false;
     }
-    const std::uint8_t lineStatus = reading->lineStatus;
+    const std::uint8_t lineStatus = snapshot->lineStatus;
     std::vector<const BatteryReading*> batteries;
-    for (const ClassSnapshot::Supply& supply : reading->supplies) {
+    for (const ClassSnapshot::Supply& supply : snapshot->supplies) {
         if (supply.battery) {
             batteries.push_back(&*supply.battery);
         }

@@ -25,8 +25,8 @@
 // | BatteryFullLifeTime | the same with sum(full mWh); else 0xFFFFFFFF                           |
 // clang-format on
 //
-// readStatus fails only when the class folder cannot be read. It reads the class that
-// supplies holds, from a battery snapshot's reading while one lives.
+// readStatus fails only when the class folder cannot be read. It answers from the class's
+// snapshot: the one a live battery snapshot keeps, else a new one.
 class LinuxSystemPower : public SystemPower {
   public:
     explicit LinuxSystemPower(PowerSupplyClass& supplies);

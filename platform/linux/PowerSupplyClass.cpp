@@ -1,20 +1,22 @@
 #include "platform/linux/PowerSupplyClass.h"
 
-class PowerSupplyClass::Hold : public BatterySnapshot {
+// A snapshot taken through the port: the first one alive takes the class's snapshot, the
+// last one to go lets it go.
+class PowerSupplyClass::KeptSnapshot : public BatterySnapshot {
   public:
-    explicit Hold(PowerSupplyClass& owner) : owner_(owner) {
-        if (owner_.holds_++ == 0) {
-            owner_.held_ = ClassSnapshot::read(owner_.root_);
+    explicit KeptSnapshot(PowerSupplyClass& owner) : owner_(owner) {
+        if (owner_.keepers_++ == 0) {
+            owner_.kept_ = ClassSnapshot::read(owner_.root_);
         }
     }
-    ~Hold() override {
-        if (--owner_.holds_ == 0) {
-            owner_.held_.reset();
+    ~KeptSnapshot() override {
+        if (--owner_.keepers_ == 0) {
+            owner_.kept_.reset();
         }
     }
 
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
+    KeptSnapshot(const KeptSnapshot&) = delete;
+    KeptSnapshot& operator=(const KeptSnapshot&) = delete;
 
   private:
     PowerSupplyClass& owner_;
@@ -22,10 +24,10 @@ class PowerSupplyClass::Hold : public BatterySnapshot {
 
 PowerSupplyClass::PowerSupplyClass(std::string root) : root_(std::move(root)) {}
 
-std::shared_ptr<const ClassSnapshot> PowerSupplyClass::reading() {
-    return held_ ? held_ : ClassSnapshot::read(root_);
+std::shared_ptr<const ClassSnapshot> PowerSupplyClass::snapshot() {
+    return kept_ ? kept_ : ClassSnapshot::read(root_);
 }
 
 std::unique_ptr<BatterySnapshot> PowerSupplyClass::takeSnapshot() {
-    return std::make_unique<Hold>(*this);
+    return std::make_unique<KeptSnapshot>(*this);
 }

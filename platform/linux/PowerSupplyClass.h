@@ -7,9 +7,10 @@
 #include "platform/linux/ClassSnapshot.h"
 
 // The kernel's power_supply class as the battery driver and the system power status both
-// read it. While a snapshot taken here lives, every reading is the one made when the first
-// live snapshot was taken; otherwise every reading is new. Both ports of one process share
-// one of these, so that a tick's power status and its devices show the same moment.
+// read it. While a snapshot taken through takeSnapshot lives, every call of snapshot()
+// answers with the one taken when the first of them was taken; otherwise each call takes a
+// new one. Both ports of one process share one of these, so that a tick's power status and
+// its devices show the same moment.
 class PowerSupplyClass {
   public:
     explicit PowerSupplyClass(std::string root = "/sys/class/power_supply");
@@ -19,16 +20,16 @@ class PowerSupplyClass {
 
     const std::string& root() const { return root_; }
 
-    // The held reading, or a new one when no snapshot lives.
-    std::shared_ptr<const ClassSnapshot> reading();
+    // The snapshot that a live BatterySnapshot keeps, or a new one when none lives.
+    std::shared_ptr<const ClassSnapshot> snapshot();
 
-    // Holds the current reading (a new one when none is held) until the result goes.
+    // Keeps the current snapshot (a new one when none is kept) until the result goes.
     std::unique_ptr<BatterySnapshot> takeSnapshot();
 
   private:
-    class Hold;
+    class KeptSnapshot;
 
     std::string root_;
-    std::shared_ptr<const ClassSnapshot> held_;
-    int holds_ = 0;
+    std::shared_ptr<const ClassSnapshot> kept_;
+    int keepers_ = 0;  // live BatterySnapshots
 };

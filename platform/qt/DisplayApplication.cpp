@@ -23,6 +23,7 @@ struct HeldMessage {
 QtMessageHandler passOn = nullptr;
 std::vector<HeldMessage>* held = nullptr;
 std::string chosenPlatform;  // empty: the program's own choice, xcb
+void (*displayLost)() = nullptr;
 
 std::string failureLine(const QString& fatalText) {
     if (!chosenPlatform.empty()) {
@@ -45,6 +46,18 @@ void startupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     const char* category = context.category ? context.category : "";
     if (held != nullptr && std::strncmp(category, "qt.qpa", 6) == 0) {
         held->push_back({type, category, text});
+        return;
+    }
+    passOn(type, context, text);
+}
+
+// While the program runs: Qt's report of a broken display connection (which it follows by
+// ending the process) goes to the program's own handler first.
+void runningMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (displayLost != nullptr && text.startsWith("The X11 connection broke")) {
+        void (*const lost)() = displayLost;
+        displayLost = nullptr;  // the handler's own messages pass on
+        lost();
         return;
     }
     passOn(type, context, text);
@@ -100,7 +113,7 @@ DisplayApplication::DisplayApplication(int argc, char** argv) {
     held = &messages;
     passOn = qInstallMessageHandler(startupMessage);
     application_ = std::make_unique<QApplication>(argumentCount_, arguments_.data());
-    qInstallMessageHandler(passOn);
+    qInstallMessageHandler(runningMessage);
     held = nullptr;
     for (const HeldMessage& m : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());
@@ -112,4 +125,11 @@ DisplayApplication::DisplayApplication(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 }
 
-DisplayApplication::~DisplayApplication() = default;
+DisplayApplication::~DisplayApplication() {
+    displayLost = nullptr;
+    qInstallMessageHandler(passOn);
+}
+
+void DisplayApplication::onDisplayLost(void (*lost)()) {
+    displayLost = lost;
+}

@@ -15,10 +15,18 @@
 // Qt sets the process locale from the environment; numbers are then formatted with a
 // point again (LC_NUMERIC "C"), as the log and the status panel write them whatever the
 // user's language.
+//
+// When the display's connection breaks during the run, the handler given to onDisplayLost
+// runs before the process ends.
 class DisplayApplication {
   public:
     DisplayApplication(int argc, char** argv);
     ~DisplayApplication();
+
+    // Once the display's connection breaks, Qt would end the process at once. It calls
+    // lost instead (which ends the program itself, without touching a window); Qt's own
+    // message is not shown.
+    void onDisplayLost(void (*lost)());
 
     DisplayApplication(const DisplayApplication&) = delete;
     DisplayApplication& operator=(const DisplayApplication&) = delete;

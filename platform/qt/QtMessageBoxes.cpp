@@ -67,9 +67,7 @@ MessageAnswer QtMessageBoxes::report(const char* text, const char* caption,
         for (char& c : line) {
             c = c == '\n' ? ' ' : c;
         }
-        line += '\n';
-        std::fputs(line.c_str(), report_);
-        std::fflush(report_);
+        report_->tell(line);
     }
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }

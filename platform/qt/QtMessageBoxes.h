@@ -2,9 +2,9 @@
 
 #include <QMessageBox>
 #include <QPointer>
-#include <cstdio>
 #include <vector>
 
+#include "platform/Diagnostics.h"
 #include "platform/MessageBox.h"
 
 class QtWindowSystem;
@@ -13,8 +13,8 @@ class QtWindowSystem;
 // modal loop.
 class QtMessageBoxes : public MessageBoxes {
   public:
-    // report: where texts go once the program is ending (standard error).
-    explicit QtMessageBoxes(QtWindowSystem& windows, std::FILE* report = stderr)
+    // report: where texts go once the program is ending (standard error; null: nowhere).
+    explicit QtMessageBoxes(QtWindowSystem& windows, Diagnostics* report = nullptr)
         : windows_(windows), report_(report) {}
 
     MessageAnswer show(WindowHandle owner, const char* text, const char* caption,
@@ -30,7 +30,7 @@ class QtMessageBoxes : public MessageBoxes {
     MessageAnswer report(const char* text, const char* caption, MessageButtons buttons);
 
     QtWindowSystem& windows_;
-    std::FILE* report_;
+    Diagnostics* report_;
     bool ending_ = false;
     std::vector<QPointer<QMessageBox>> open_;  // nested boxes, innermost last
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/linux/EndingSignal.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtWindowSystem.h"
 
@@ -19,6 +20,7 @@ int wakeSocket[2] = {-1, -1};
 
 extern "C" void onEndingSignal(int) {
     const int saved = errno;
+    noteEndingSignal();  // seen at once by waits and readings on any thread
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(wakeSocket[1], &byte, 1);
     errno = saved;

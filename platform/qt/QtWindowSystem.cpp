@@ -459,3 +459,10 @@ void QtWindowSystem::describeControl(WindowHandle handle, int controlId, const c
         }
     }
 }
+
+void QtWindowSystem::raiseWindow(WindowHandle handle) {
+    if (QWidget* w = widget(handle); w != nullptr && w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+    }
+}

@@ -284,20 +284,20 @@ TEST_F(BatterySlotSetTest, FailedPowerStatusReadLeavesTheLastCopy) {
     EXPECT_EQ(set.batteryCount, 1) << "the devices are still queried";
 }
 
-TEST_F(BatterySlotSetTest, EachQueryReadsOnePictureOfTheMachine) {
+TEST_F(BatterySlotSetTest, EachQueryReadsOneSnapshotOfTheMachine) {
     driver.interfaces = {fullBattery(), fullBattery()};
     BatterySlotSet set(noWindow);
-    std::vector<int> held;
-    power.whileReading = [&] { held.push_back(driver.snapshotsHeld); };
-    driver.onCall = [&] { held.push_back(driver.snapshotsHeld); };
+    std::vector<int> alive;
+    power.whileReading = [&] { alive.push_back(driver.snapshotsAlive); };
+    driver.onCall = [&] { alive.push_back(driver.snapshotsAlive); };
     const int takenBefore = driver.snapshotsTaken;
     set.query();
     EXPECT_EQ(driver.snapshotsTaken - takenBefore, 1);
-    EXPECT_FALSE(held.empty());
-    EXPECT_EQ(std::count(held.begin(), held.end(), 1), static_cast<long>(held.size()))
+    EXPECT_FALSE(alive.empty());
+    EXPECT_EQ(std::count(alive.begin(), alive.end(), 1), static_cast<long>(alive.size()))
         << "the power status and every device request within the one snapshot";
-    EXPECT_EQ(driver.snapshotsHeld, 0);
-    driver.onCall = nullptr;  // the set's destruction is recorded after held goes
+    EXPECT_EQ(driver.snapshotsAlive, 0);
+    driver.onCall = nullptr;  // the set's destruction is recorded after alive goes
 }
 
 TEST_F(BatterySlotSetTest, DestructionReleasesTheDeviceSet) {

@@ -15,9 +15,9 @@ class FakeSnapshot : public BatterySnapshot {
   public:
     explicit FakeSnapshot(FakeBatteryDriver& driver) : driver_(driver) {
         ++driver_.snapshotsTaken;
-        ++driver_.snapshotsHeld;
+        ++driver_.snapshotsAlive;
     }
-    ~FakeSnapshot() override { --driver_.snapshotsHeld; }
+    ~FakeSnapshot() override { --driver_.snapshotsAlive; }
 
   private:
     FakeBatteryDriver& driver_;

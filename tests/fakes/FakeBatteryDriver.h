@@ -37,7 +37,7 @@ class FakeBatteryDriver : public BatteryDriver {
     std::vector<std::string> calls;  // "create", "enumerate 0", "open 0", "info 0 6", ...
     int openDevices = 0;             // devices opened and not yet closed
     int snapshotsTaken = 0;
-    int snapshotsHeld = 0;  // taken and not yet released
+    int snapshotsAlive = 0;  // taken and not yet released
     // Runs at every recorded call, after it was recorded; a test looks at the driver there.
     std::function<void()> onCall;
 

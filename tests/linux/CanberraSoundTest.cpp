@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -17,6 +22,23 @@ TEST(CanberraSound, ReturnsWhenNothingCanBePlayed) {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     // A running sound server plays the theme's bell twice: a few seconds at most.
     EXPECT_LT(seconds.count(), 10);
+}
+
+// A pipe that no one writes, where the sound file should be: opening it to play would wait
+// for a writer for ever. It is refused as it stands, and the call returns.
+TEST(CanberraSound, APipeAsTheSoundFileIsNotWaitedFor) {
+    char folder[] = "/tmp/quenvor-sound-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string pipe = std::string(folder) + "/alarm.wav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    CanberraSound sound;
+    const auto start = std::chrono::steady_clock::now();
+    sound.playFile(pipe.c_str());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // Never more than the longest wait (the bell, with a sound server), whatever the file.
+    EXPECT_LE(waited, CanberraSound::longestWait + std::chrono::seconds(1));
+    unlink(pipe.c_str());
+    rmdir(folder);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A machine whose batteries change while it is read (a pack pulled out, or put back, in the
-// middle of a tick) must still give one picture: the record's power status, its slots and
+// middle of a tick) must still give one snapshot: the record's power status, its slots and
 // the tick's own power status all come from the same moment.
 
 #include <gtest/gtest.h>
@@ -64,8 +64,8 @@ class ClassChangingBetweenScans : public EngineTest {
         return record;
     }
 
-    // The two pictures the tree can give: both packs (58 %), or BAT0 alone (50 %).
-    static void expectOnePicture(std::int32_t batteries, std::uint8_t percent) {
+    // The two snapshots the tree can give: both packs (58 %), or BAT0 alone (50 %).
+    static void expectOneSnapshot(std::int32_t batteries, std::uint8_t percent) {
         EXPECT_TRUE((batteries == 2 && percent == 58) || (batteries == 1 && percent == 50))
             << batteries << " batteries with " << int(percent) << " %";
     }
@@ -83,7 +83,7 @@ TEST_F(ClassChangingBetweenScans, TickPublishesOneMomentOfTheMachine) {
         SCOPED_TRACE(tick);
         sampleTick(window);
         const SharedStatusRecord record = published();
-        expectOnePicture(record.batteryCount, record.powerStatus.BatteryLifePercent);
+        expectOneSnapshot(record.batteryCount, record.powerStatus.BatteryLifePercent);
         EXPECT_EQ(record.powerStatus.BatteryLifePercent, powerStatus.BatteryLifePercent)
             << "the tick's power status and the record's are the same reading";
     }
@@ -94,7 +94,7 @@ TEST_F(ClassChangingBetweenScans, QueryOutsideATickReadsOneMoment) {
     for (int query = 0; query < 4; ++query) {
         SCOPED_TRACE(query);
         set.query();
-        expectOnePicture(set.batteryCount, set.powerStatusCopy.BatteryLifePercent);
+        expectOneSnapshot(set.batteryCount, set.powerStatusCopy.BatteryLifePercent);
     }
 }
 

@@ -33,10 +33,10 @@ TEST(PowerSupplyClass, RolesByTypeAndScopeNeverByName) {
     tree.write("ucsi-source-psy-USBC000:001/type", "USB\n");
     tree.write("ucsi-source-psy-USBC000:001/online", "2\n");
     tree.write("bms/type", "BMS\n");
-    const std::shared_ptr<const ClassSnapshot> reading = ClassSnapshot::read(tree.path());
-    ASSERT_TRUE(reading->listed);
+    const std::shared_ptr<const ClassSnapshot> snapshot = ClassSnapshot::read(tree.path());
+    ASSERT_TRUE(snapshot->listed);
     std::vector<std::pair<std::string, SupplyRole>> roles;
-    for (const ClassSnapshot::Supply& s : reading->supplies) {
+    for (const ClassSnapshot::Supply& s : snapshot->supplies) {
         roles.emplace_back(s.name, s.role);
     }
     using R = SupplyRole;
@@ -51,7 +51,7 @@ TEST(PowerSupplyClass, RolesByTypeAndScopeNeverByName) {
                          {"ups0", R::Ups},
                          {"wacom_ac", R::Ignored},
                      }));
-    EXPECT_EQ(reading->lineStatus, 1) << "the USB-C port is online (2)";
+    EXPECT_EQ(snapshot->lineStatus, 1) << "the USB-C port is online (2)";
 }
 
 TEST(PowerSupplyClass, LineStatusFromBatteriesWithoutLinePower) {
@@ -74,9 +74,9 @@ TEST(PowerSupplyClass, LineStatusFromBatteriesWithoutLinePower) {
             tree.write(folder + "/type", "Battery\n");
             tree.write(folder + "/status", std::string(c.statuses[i]) + "\n");
         }
-        const std::shared_ptr<const ClassSnapshot> reading = ClassSnapshot::read(tree.path());
-        ASSERT_TRUE(reading->listed);
-        EXPECT_EQ(reading->lineStatus, c.line) << c.statuses.size();
+        const std::shared_ptr<const ClassSnapshot> snapshot = ClassSnapshot::read(tree.path());
+        ASSERT_TRUE(snapshot->listed);
+        EXPECT_EQ(snapshot->lineStatus, c.line) << c.statuses.size();
     }
 }
 

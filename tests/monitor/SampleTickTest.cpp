@@ -226,35 +226,35 @@ TEST_F(SampleTickTest, PublishesTheSystemsOwnPowerStatus) {
     EXPECT_EQ(powerStatus.BatteryLifePercent, 100);
 }
 
-TEST_F(SampleTickTest, OnePictureFromThePowerReadToThePublication) {
+TEST_F(SampleTickTest, OneSnapshotFromThePowerReadToThePublication) {
     sharedStatusBlock = std::make_unique<SharedStatusBlock>();
     driver.interfaces = {FakeBatteryDriver::Interface{}};
     beginRun(100, 0);
     std::vector<std::string> seen;
-    power.whileReading = [&] { seen.push_back("power " + std::to_string(driver.snapshotsHeld)); };
+    power.whileReading = [&] { seen.push_back("power " + std::to_string(driver.snapshotsAlive)); };
     driver.onCall = [&] {
         if (driver.calls.back() == "enumerate 0" || driver.calls.back() == "open 0") {
-            seen.push_back(driver.calls.back() + " " + std::to_string(driver.snapshotsHeld));
+            seen.push_back(driver.calls.back() + " " + std::to_string(driver.snapshotsAlive));
         }
     };
     const int takenBefore = driver.snapshotsTaken;
     sampleTick(window);
-    // The query's own snapshot shares the tick's: two held while the devices are read.
+    // The query's own snapshot shares the tick's: two alive while the devices are read.
     EXPECT_EQ(seen, (std::vector<std::string>{"power 1", "power 2", "enumerate 0 2", "open 0 2"}));
     EXPECT_EQ(driver.snapshotsTaken - takenBefore, 2);
-    EXPECT_EQ(driver.snapshotsHeld, 0) << "released once the record is published";
+    EXPECT_EQ(driver.snapshotsAlive, 0) << "released once the record is published";
     driver.onCall = nullptr;
     power.whileReading = nullptr;
 }
 
-TEST_F(SampleTickTest, FailureBoxOpensWithoutAHeldPicture) {
+TEST_F(SampleTickTest, FailureBoxOpensWithoutALiveSnapshot) {
     beginRun(100, 0);
     power.fails = true;
-    int heldWhileOpen = -1;
-    boxes.whileOpen = [&] { heldWhileOpen = driver.snapshotsHeld; };
+    int aliveWhileOpen = -1;
+    boxes.whileOpen = [&] { aliveWhileOpen = driver.snapshotsAlive; };
     sampleTick(window);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(heldWhileOpen, 0) << "ticks inside the box's loop must read the machine anew";
+    EXPECT_EQ(aliveWhileOpen, 0) << "ticks inside the box's loop must read the machine anew";
     boxes.whileOpen = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "dialogs/AboutBox.h"
+#include "platform/linux/StandardError.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtWindowSystem.h"
@@ -51,7 +52,8 @@ class QtTerminationTest : public EngineTest {
     QObject guard;
     QtWindowSystem qtWindows;
     std::FILE* report = std::tmpfile();
-    QtMessageBoxes qtBoxes{qtWindows, report};
+    StandardErrorLines reportLines{::fileno(report)};
+    QtMessageBoxes qtBoxes{qtWindows, &reportLines};
     QtTerminationSignals endingSignals{qtWindows, qtBoxes};
     WindowHandle owner = qtWindows.createWindow(mainWindowTemplate, quiet, noWindow);
 };

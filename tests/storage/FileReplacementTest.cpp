@@ -233,6 +233,40 @@ TEST_F(FileReplacementTest, WritableFileInAFolderThatCannotBeWrittenIsRewrittenI
     EXPECT_EQ(result.text, "");
 }
 
+// The in-place rewrite on a full file system: the new bytes fit the old file's pages but
+// not beyond them, so the write stops part-way; the old bytes are put back, the length too.
+TEST_F(FileReplacementTest, InPlaceRewriteThatRunsOutOfRoomPutsTheOldBytesBack) {
+    fs::create_directories(configFolder());
+    const std::string old(6000, 'o');  // two pages of the tmpfs; the new bytes need three
+    const PrivateMountsResult result = inPrivateMounts([&] {
+        for (const std::string& failed :
+             {mountTmpfs(configFolder(), "size=64k,mode=0755"),
+              [&] {
+                  put(settingsFile(), old);
+                  return std::string();
+              }(),
+              fillUp(configFolder() + "/filler"), bindOverItself(settingsFile()),
+              remountReadOnly(configFolder(), false)}) {
+            if (!failed.empty()) {
+                return failed;
+            }
+        }
+        const ino_t inode = inodeOf(settingsFile());
+        if (files.replaceFile(settingsFile(), std::string(12000, 'n'),
+                              FileSystem::Durability::Flushed)) {
+            return std::string("the rewrite said it worked");
+        }
+        if (files.lastErrorText() != std::strerror(ENOSPC)) {
+            return "the rewrite said: " + files.lastErrorText();
+        }
+        return expectFile(settingsFile(), old, inode);
+    });
+    if (result.skipped) {
+        GTEST_SKIP() << result.text;
+    }
+    EXPECT_EQ(result.text, "");
+}
+
 // A tmpfs remounted read-only: the box's reason is the real one, and the old bytes stay.
 TEST_F(FileReplacementTest, ReadOnlyFileSystemKeepsTheOldBytesAndSaysWhy) {
     const std::string state = tree.path() + "/state";

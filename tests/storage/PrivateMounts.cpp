@@ -94,8 +94,8 @@ PrivateMountsResult inPrivateMounts(const std::function<std::string()>& body) {
     return {false, text};
 }
 
-std::string mountTmpfs(const std::string& folder) {
-    return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "mode=0755") == 0
+std::string mountTmpfs(const std::string& folder, const std::string& options) {
+    return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0
                ? std::string()
                : failure("mounting a tmpfs on " + folder);
 }
@@ -111,4 +111,19 @@ std::string bindOverItself(const std::string& path) {
     return ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0
                ? std::string()
                : failure("binding " + path);
+}
+
+std::string fillUp(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return failure("making " + file);
+    }
+    const std::string page(4096, 'f');
+    ssize_t written = 0;
+    while ((written = ::write(fd, page.data(), page.size())) > 0) {
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return written < 0 && error == ENOSPC ? std::string() : failure("filling " + file);
 }

@@ -16,9 +16,14 @@ struct PrivateMountsResult {
 // read-only without touching the machine. The body returns what went wrong, or "".
 PrivateMountsResult inPrivateMounts(const std::function<std::string()>& body);
 
-// For bodies: mounts a fresh tmpfs on folder; remounts a mount read-only, the whole file
+// For bodies: mounts a fresh tmpfs on folder (options as mount(8) takes them, "size=8k" for
+// a tiny one that fills at once); remounts a mount read-only, the whole file
 // system (superblock) or only that mount point; binds a path over itself. Each returns what
 // failed, or "".
-std::string mountTmpfs(const std::string& folder);
+std::string mountTmpfs(const std::string& folder, const std::string& options = "mode=0755");
+
+// Fills the file system that folder lies on with a file of that name until it has no room
+// left; what failed otherwise, or "".
+std::string fillUp(const std::string& file);
 std::string remountReadOnly(const std::string& folder, bool wholeFileSystem);
 std::string bindOverItself(const std::string& path);

@@ -15,11 +15,13 @@
 #include <iterator>
 #include <string>
 
+#include "PrivateMounts.h"
 #include "fakes/FakeBatteryDriver.h"
 #include "fakes/FakeSharedMemory.h"
 #include "fakes/FakeSystemPower.h"
 #include "platform/Ports.h"
 #include "platform/linux/LinuxSharedMemory.h"
+#include "platform/linux/StandardError.h"
 #include "storage/SharedStatusText.h"
 #include "support/FixtureTree.h"
 #include "support/ScopedEnvironment.h"
@@ -141,7 +143,8 @@ class SharedRecordTest : public SharedStatusBlockTest {
     ScratchTree tree;
     ScopedEnvironment environment{{"XDG_RUNTIME_DIR", runtime()}};
     std::FILE* diagnostics = std::tmpfile();
-    LinuxSharedMemory memory{runtime(), tree.path(), diagnostics};
+    StandardErrorLines diagnosticLines{::fileno(diagnostics)};
+    LinuxSharedMemory memory{runtime(), tree.path(), &diagnosticLines};
 };
 
 TEST_F(SharedRecordTest, AnotherProcessReadsThePublishedRecord) {
@@ -195,7 +198,7 @@ TEST_F(SharedRecordTest, RecordIsAPrivateFileOfTheRuntimeFolder) {
 
 TEST_F(SharedRecordTest, TwoMonitorsShareTheRecordAndTheLastOneRemovesIt) {
     auto first = publishingBlock();
-    LinuxSharedMemory secondProcess{runtime(), tree.path(), diagnostics};
+    LinuxSharedMemory secondProcess{runtime(), tree.path(), &diagnosticLines};
     ports.sharedMemory = &secondProcess;
     auto second = std::make_unique<SharedStatusBlock>();
     power.status.BatteryLifePercent = 42;
@@ -267,6 +270,44 @@ TEST_F(SharedRecordTest, ShortenedOrRemovedRecordIsMadeAgainAtTheNextPublication
     const Output text = runStatusReader("");
     EXPECT_EQ(text.status, 0) << text.text;
     EXPECT_NE(text.text.find("Rate -15453"), std::string::npos);
+}
+
+// A runtime folder with no room left: the record cannot be made, which is said once however
+// many samples follow, and once more when a sample finds room again and publishes.
+TEST_F(SharedRecordTest, FullRuntimeFolderIsSaidOnceAndAgainWhenItPublishes) {
+    const PrivateMountsResult result = inPrivateMounts([&]() -> std::string {
+        for (const std::string& failed :
+             {mountTmpfs(runtime(), "size=8k,mode=0700"), fillUp(runtime() + "/filler")}) {
+            if (!failed.empty()) {
+                return failed;
+            }
+        }
+        const std::string full = "quenvor: the shared record is not published: " + recordPath() +
+                                 ": " + std::strerror(ENOSPC) + "\n";
+        const auto block = publishingBlock();
+        block->publish();
+        if (told() != full) {
+            return "while full, said: \"" + told() + "\"";
+        }
+        if (const Output reader = runStatusReader(""); reader.status != 1) {
+            return "while full, the reader found a record: " + reader.text;
+        }
+        std::filesystem::remove(runtime() + "/filler");
+        block->publish();
+        block->publish();
+        if (told() != full + "quenvor: the shared record is published: " + recordPath() + "\n") {
+            return "with room again, said: \"" + told() + "\"";
+        }
+        if (const Output reader = runStatusReader("");
+            reader.status != 0 || reader.text.find("Rate -15453") == std::string::npos) {
+            return "with room again, the reader said: " + reader.text;
+        }
+        return std::string();
+    });
+    if (result.skipped) {
+        GTEST_SKIP() << result.text;
+    }
+    EXPECT_EQ(result.text, "");
 }
 
 // What may stand at the record's name: nothing the programs did not make is written
