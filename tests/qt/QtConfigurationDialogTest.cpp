@@ -358,6 +358,8 @@ TEST_F(QtConfigurationDialogTest, HelpWindowAnswersWhileTheDialogIsOpen) {
         QTextCursor link = browser->document()->find("the main window");
         ASSERT_FALSE(link.isNull());
         link.setPosition(link.selectionStart() + 2);
+        browser->setTextCursor(link);
+        browser->ensureCursorVisible();  // scrolled into view, however long the topic
         const QPoint inViewport = browser->cursorRect(link).center();
         const QPoint inWindow = browser->viewport()->mapTo(viewer.window(), inViewport);
         QTest::mouseClick(viewer.window()->windowHandle(), Qt::LeftButton, {}, inWindow);
