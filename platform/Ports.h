@@ -3,6 +3,7 @@
 class BatteryDriver;
 class Clock;
 class DesktopNotifier;
+class Diagnostics;
 class FileChooser;
 class FileSystem;
 class HelpViewer;
@@ -33,6 +34,7 @@ struct Ports {
     PowerInformation* powerInformation = nullptr;
     DesktopNotifier* desktopNotifier = nullptr;
     FileChooser* fileChooser = nullptr;
+    Diagnostics* diagnostics = nullptr;  // standard error; null: nowhere
 };
 
 extern Ports ports;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "monitor/MonitorState.h"
+#include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Ports.h"
@@ -18,6 +19,10 @@ namespace {
 // Set while the box for a file that cannot be created is open: ticks that fall due in
 // its modal loop do not stack another.
 bool createFailureBoxOpen = false;
+
+// Set from a failed write until a write works: the cause goes to standard error once a
+// streak.
+bool writeFailureTold = false;
 
 void appendNumber(std::string& text, int value) {
     char digits[16];
@@ -150,6 +155,11 @@ void writeLog(WindowHandle window, int quiet) {
     const std::string text = logText(lines);
     // Rewritten after every sample with auto-logging: no disk flush each time.
     if (!ports.fileSystem->replaceFile(logFilePath, text, FileSystem::Durability::Cached)) {
+        if (!writeFailureTold && ports.diagnostics != nullptr) {
+            ports.diagnostics->tell("quenvor: Error writing logfile to disk: " + logFilePath +
+                                    ": " + ports.fileSystem->lastErrorText());
+        }
+        writeFailureTold = true;
         if (!createFailureBoxOpen) {
             const std::string message =
                 "Could not create the Battery monitor logfile\n" + logFilePath;
@@ -160,6 +170,7 @@ void writeLog(WindowHandle window, int quiet) {
         }
         return;
     }
+    writeFailureTold = false;
     if (quiet) {
         return;
     }

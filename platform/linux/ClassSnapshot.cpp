@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/linux/FolderListing.h"
 #include "platform/linux/NaturalOrder.h"
@@ -33,6 +34,7 @@ std::shared_ptr<const ClassSnapshot> ClassSnapshot::read(const std::string& root
     auto snapshot = std::make_shared<ClassSnapshot>();
     std::vector<std::string> names;
     if (!listSupplies(root, names)) {
+        snapshot->listError = errno;
         return snapshot;
     }
     snapshot->listed = true;
