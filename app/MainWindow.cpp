@@ -13,6 +13,7 @@
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RunControl.h"
+#include "panel/Panel.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/OsVersion.h"
@@ -170,6 +171,10 @@ bool mainWindowProc(WindowHandle window, const WindowMessage& message) {
             openMiniMonitor(window);
             return false;
         case MessageKind::Close:
+            if (panelHidesClosedWindow()) {
+                ports.windowSystem->showWindow(window, false);  // the panel icon brings it back
+                return true;
+            }
             return false;  // the default destroys the window: the same end as "Exit"
         default:
             break;
@@ -202,7 +207,11 @@ int runQuenvor(int argc, const char* const* argv) {
         return 1;
     }
     initMainWindow(mainWindow);
-    ports.windowSystem->showWindow(mainWindow, true);
+    setUpPanel();
+    // In the panel only, the icon shows the window when clicked; without a status area the
+    // window shows as usual.
+    ports.windowSystem->showWindow(mainWindow,
+                                   !(inPanelSwitchGiven(argc, argv) && panelIconShown()));
     ports.windowSystem->setTitle(mainWindow, windowTitleText());
     settings.load();  // a missing or unreadable file leaves the defaults
     if (runSwitchGiven || settings.record.startSamplingOnRun == 1) {

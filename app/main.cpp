@@ -8,6 +8,7 @@
 
 #include "app/HelpOptions.h"
 #include "app/MainWindow.h"
+#include "history/HistoryRecorder.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "platform/linux/CanberraSound.h"
@@ -25,9 +26,13 @@
 #include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtPowerSupplyEvents.h"
 #include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtTerminationSignals.h"
+#include "platform/qt/QtTrayIcon.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
+#include "storage/OwnFiles.h"
 
 int main(int argc, char** argv) {
     // --help and --version need no display.
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
     QtHelpViewer helpViewer(windowSystem);
     QtDesktopNotifier desktopNotifier;
     QtFileChooser fileChooser(windowSystem);
+    QtTrayIcon trayIcon;
+    QtPowerSupplyEvents powerSupplyEvents;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -69,6 +76,12 @@ int main(int argc, char** argv) {
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
     ports.diagnostics = &standardError;
+    // The battery history, opened before the first reading so that no tick waits for it.
+    SqliteHistoryStore historyStore(historyFilePath());
+    historyStore.open();
+    ports.historyStore = &historyStore;
+    ports.statusIcon = &trayIcon;
+    ports.powerSupplyEvents = &powerSupplyEvents;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
     // Without a display there is no window to end through: the settings and the record are
@@ -84,6 +97,7 @@ int main(int argc, char** argv) {
     // "Exit" runs it (nothing when "Exit" ran already).
     ports.windowSystem->destroyWindow(mainWindow);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushChargeHistory();  // the present minute too
     ports = Ports{};
     return code;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "battery/SlotRateText.h"
 #include "mini/MiniBars.h"
 #include "mini/MiniMonitorState.h"
 #include "monitor/MonitorState.h"
@@ -20,14 +21,8 @@ void buildMiniTipText(int slot) {
     if (set.estimatedTimeValid[slot] && set.estimatedTime[slot] != BATTERY_UNKNOWN_TIME) {
         formatHoursMinutesSeconds(set.estimatedTime[slot], time, sizeof time);
     }
-    char rate[32] = "N/A";
-    if (set.statusValid[slot] && status.Rate != BATTERY_UNKNOWN_RATE) {
-        const long magnitude = status.Rate < 0 ? -static_cast<long>(status.Rate) : status.Rate;
-        std::snprintf(
-            rate, sizeof rate,
-            set.info[slot].Capabilities & BATTERY_CAPACITY_RELATIVE ? "%ld Units/h" : "%ld mW",
-            magnitude);
-    }
+    char rate[32];
+    formatSlotRate(set, slot, rate, sizeof rate);
     char volts[24] = "N/A";
     if (set.statusValid[slot] && status.Voltage != BATTERY_UNKNOWN_VOLTAGE) {
         std::snprintf(volts, sizeof volts, "%.2f", status.Voltage * 0.001);

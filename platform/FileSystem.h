@@ -59,4 +59,8 @@ class FileSystem {
     // open for reading; false for a folder, a device, a dangling link or a missing or
     // unreadable file.
     virtual bool canReadFile(const std::string& path) = 0;
+
+    // Removes the file at path (a symlink itself, not what it leads to). True when it is
+    // gone afterwards (a missing file included); false with the reason in lastErrorText.
+    virtual bool removeFile(const std::string& path) = 0;
 };

@@ -7,10 +7,13 @@ class Diagnostics;
 class FileChooser;
 class FileSystem;
 class HelpViewer;
+class HistoryStore;
 class MessageBoxes;
 class OsVersion;
+class PowerSupplyEvents;
 class PowerInformation;
 class SharedMemory;
+class StatusIcon;
 class ShellOpen;
 class Sound;
 class SystemPower;
@@ -34,7 +37,10 @@ struct Ports {
     PowerInformation* powerInformation = nullptr;
     DesktopNotifier* desktopNotifier = nullptr;
     FileChooser* fileChooser = nullptr;
-    Diagnostics* diagnostics = nullptr;  // standard error; null: nowhere
+    HistoryStore* historyStore = nullptr;            // none: no history is recorded
+    StatusIcon* statusIcon = nullptr;                // null: no panel icon
+    PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
+    Diagnostics* diagnostics = nullptr;              // standard error; null: nowhere
 };
 
 extern Ports ports;

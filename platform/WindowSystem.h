@@ -83,6 +83,8 @@ class WindowSystem {
                           WindowHandle owner) = 0;
     virtual void endDialog(WindowHandle dialog, int result) = 0;
     virtual void showWindow(WindowHandle window, bool visible) = 0;
+    // Brings a shown window above the others and gives it the keyboard focus.
+    virtual void raiseWindow(WindowHandle window) = 0;
     virtual void setTitle(WindowHandle window, const char* title) = 0;
     virtual Rect clientRect(WindowHandle window) = 0;
     // The whole window, frame included, in screen pixels.

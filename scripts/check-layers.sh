@@ -13,7 +13,7 @@ if [ -n "$up" ]; then
     status=1
 fi
 platform=$(git grep -n -E '#include *<(Q[A-Za-z]+|sys/|canberra|fcntl|unistd)' -- '*.cpp' '*.h' |
-    grep -v -E '^(platform/(qt|linux)/|tests/|bench/|app/main\.cpp:)' || true)
+    grep -v -E '^(platform/(qt|linux|sqlite)/|tests/|bench/|app/main\.cpp:)' || true)
 if [ -n "$platform" ]; then
     echo "Qt and OS headers belong in platform/qt, platform/linux and app/main.cpp:"
     echo "$platform"

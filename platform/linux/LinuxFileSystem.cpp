@@ -388,3 +388,11 @@ bool LinuxFileSystem::canReadFile(const std::string& path) {
     struct stat info {};
     return openRegular(AT_FDCWD, path.c_str(), O_RDONLY, info, LookFirst::Yes).valid();
 }
+
+bool LinuxFileSystem::removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return true;
+    }
+    lastError_ = errno;
+    return false;
+}

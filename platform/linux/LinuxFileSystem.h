@@ -29,6 +29,7 @@ class LinuxFileSystem : public FileSystem {
     void removeStaleTemporaries(const std::string& path) override;
     std::string lastErrorText() override;
     bool canReadFile(const std::string& path) override;
+    bool removeFile(const std::string& path) override;
 
   private:
     enum class Replaced {

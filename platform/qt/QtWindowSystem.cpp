@@ -440,3 +440,10 @@ void QtWindowSystem::setTooltipMaxWidth(WindowHandle handle, int pixels) {
         p->setTipMaxWidth(pixels);
     }
 }
+
+void QtWindowSystem::raiseWindow(WindowHandle handle) {
+    if (QWidget* w = widget(handle); w != nullptr && w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+    }
+}

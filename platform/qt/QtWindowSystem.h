@@ -24,6 +24,7 @@ class QtWindowSystem : public WindowSystem {
                   WindowHandle owner) override;
     void endDialog(WindowHandle dialog, int result) override;
     void showWindow(WindowHandle window, bool visible) override;
+    void raiseWindow(WindowHandle window) override;
     void setTitle(WindowHandle window, const char* title) override;
     Rect clientRect(WindowHandle window) override;
     Rect windowRect(WindowHandle window) override;

@@ -42,4 +42,12 @@ class FakeFileSystem : public FileSystem {
     std::string lastErrorText() override { return errorText; }
     // A file can be read exactly when it is held.
     bool canReadFile(const std::string& path) override { return files.count(path) != 0; }
+    bool removeFails = false;
+    bool removeFile(const std::string& path) override {
+        if (removeFails) {
+            return false;
+        }
+        files.erase(path);
+        return true;
+    }
 };

@@ -127,6 +127,9 @@ class FakeWindowSystem : public WindowSystem {
         visible[window] = show;
         calls.push_back(show ? "show" : "hide");
     }
+    void raiseWindow(WindowHandle window) override {
+        calls.push_back("raise " + std::to_string(window));
+    }
     void setTitle(WindowHandle window, const char* title) override { titles[window] = title; }
     Rect clientRect(WindowHandle window) override {
         const auto found = popups.find(window);

@@ -1,0 +1,86 @@
+#include "panel/PanelIcon.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "app/StatusPanel.h"
+#include "battery/BatterySlotSet.h"
+#include "battery/SlotRateText.h"
+#include "mini/MiniBars.h"
+#include "panel/PanelPreferences.h"
+#include "platform/Ports.h"
+#include "storage/Settings.h"
+
+namespace {
+
+std::optional<StatusIconPicture> sentPicture;
+std::optional<std::string> sentTooltip;
+
+}  // namespace
+
+StatusIconPicture panelIconPicture(const SystemPowerStatus& power, bool blinkWanted,
+                                   std::int32_t flashThresholdPercent) {
+    const bool known = power.BatteryLifePercent <= 100;
+    const std::uint8_t fill = known ? power.BatteryLifePercent : 0;
+    const std::uint8_t flag = power.BatteryFlag;
+    const bool charging = flag != BATTERY_FLAG_UNKNOWN && flag != BATTERY_FLAG_NO_BATTERY &&
+                          (flag & BATTERY_FLAG_CHARGING) != 0;
+    // The mini monitor's rule: below the threshold, compared as numbers of the same kind.
+    const bool low =
+        known && static_cast<double>(fill) < static_cast<double>(flashThresholdPercent);
+    return StatusIconPicture{fill, power.ACLineStatus == AC_LINE_ONLINE, charging,
+                             blinkWanted && low};
+}
+
+std::string panelTooltipText(const SystemPowerStatus& power, const BatterySlotSet& slots) {
+    char line[96];
+    std::string text;
+    if (power.BatteryLifePercent <= 100) {
+        std::snprintf(line, sizeof line, "Quenvor: %d%% charge\n", power.BatteryLifePercent);
+    } else {
+        std::snprintf(line, sizeof line, "Quenvor: charge N/A\n");
+    }
+    text += line;
+    if (power.ACLineStatus == AC_LINE_ONLINE) {
+        text += "on A/C power";
+    } else {
+        char time[32];
+        formatSeconds(power.BatteryLifeTime, time, sizeof time);
+        text += time;
+        text += " remaining";
+    }
+    int shown = 0;
+    for (int slot = 0; slot < BatterySlotSet::slotCount; ++slot) {
+        if (!slots.statusValid[slot]) {
+            continue;
+        }
+        char rate[32];
+        formatSlotRate(slots, slot, rate, sizeof rate);
+        std::snprintf(line, sizeof line, "\nBattery %d: %d%%, %s", ++shown,
+                      miniWholePercent(slots.percent[slot]), rate);
+        text += line;
+    }
+    return text;
+}
+
+void showChargeInPanel(const SystemPowerStatus& power, const BatterySlotSet& slots) {
+    if (ports.statusIcon == nullptr) {
+        return;
+    }
+    const StatusIconPicture picture =
+        panelIconPicture(power, panelPreferences.blinkIcon, settings.record.flashThresholdPercent);
+    if (sentPicture != picture) {
+        sentPicture = picture;
+        ports.statusIcon->setPicture(picture);
+    }
+    std::string tooltip = panelTooltipText(power, slots);
+    if (sentTooltip != tooltip) {
+        ports.statusIcon->setTooltip(tooltip);
+        sentTooltip = std::move(tooltip);
+    }
+}
+
+void forgetPanelIcon() {
+    sentPicture.reset();
+    sentTooltip.reset();
+}

@@ -1,0 +1,139 @@
+#include "panel/PanelMenu.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "app/MainWindowIds.h"
+#include "mini/MiniMonitorState.h"
+#include "monitor/MonitorState.h"
+#include "panel/Autostart.h"
+#include "panel/PanelPreferences.h"
+#include "platform/FileSystem.h"
+#include "platform/Ports.h"
+#include "platform/StatusIcon.h"
+
+namespace {
+
+struct Entry {
+    int id;
+    const char* text;
+    bool checkable;
+    bool separatorBefore;
+};
+
+constexpr Entry entries[] = {
+    {ENTRY_SHOW, "Show Quenvor", false, false},
+    {ENTRY_START, "Start", false, true},
+    {ENTRY_STOP, "Stop", false, false},
+    {ENTRY_MINI_MONITOR, "Mini Monitor", false, false},
+    {ENTRY_BATTERY_INFO, "Battery Info", false, true},
+    {ENTRY_SYSTEM_INFO, "System Info", false, false},
+    {ENTRY_CONFIGURATION, "Configuration", false, false},
+    {ENTRY_START_AT_LOGIN, "Start at login", true, true},
+    {ENTRY_KEEP_RUNNING, "Keep running when the window is closed", true, false},
+    {ENTRY_EXIT, "Exit", false, true},
+};
+
+// The main window's button (a command) that an entry stands for; 0 for none.
+int buttonOf(int entryId) {
+    switch (entryId) {
+        case ENTRY_START:
+            return ID_START;
+        case ENTRY_STOP:
+            return ID_STOP;
+        case ENTRY_BATTERY_INFO:
+            return ID_BATTERY_INFO;
+        case ENTRY_SYSTEM_INFO:
+            return ID_SYSTEM_INFO;
+        case ENTRY_CONFIGURATION:
+            return ID_CONFIGURATION;
+        case ENTRY_EXIT:
+            return ID_EXIT;
+        default:
+            return 0;
+    }
+}
+
+void report(const char* what, const std::string& path) {
+    std::fprintf(stderr, "quenvor: %s %s: %s\n", what, path.c_str(),
+                 ports.fileSystem->lastErrorText().c_str());
+}
+
+void savePreferences() {
+    if (!savePanelPreferences()) {
+        report("cannot save the panel preferences in", panelPreferencesPath());
+    }
+}
+
+void toggleStartAtLogin() {
+    const bool wanted = !panelPreferences.startAtLogin;
+    if (wanted ? writeAutostartEntry() : removeAutostartEntry()) {
+        panelPreferences.startAtLogin = wanted;
+        savePreferences();
+    } else {
+        report(wanted ? "cannot write the autostart entry" : "cannot remove the autostart entry",
+               autostartEntryPath());
+    }
+    ports.statusIcon->setEntryChecked(ENTRY_START_AT_LOGIN, panelPreferences.startAtLogin);
+}
+
+void toggleKeepRunning() {
+    panelPreferences.keepRunningWhenClosed = !panelPreferences.keepRunningWhenClosed;
+    savePreferences();
+    ports.statusIcon->setEntryChecked(ENTRY_KEEP_RUNNING, panelPreferences.keepRunningWhenClosed);
+}
+
+// The window that stands for the program now: the mini monitor while it is open.
+void showProgramWindow() {
+    const WindowHandle window = miniWindow != noWindow ? miniWindow : mainWindow;
+    ports.windowSystem->showWindow(window, true);
+    ports.windowSystem->raiseWindow(window);
+}
+
+}  // namespace
+
+void buildPanelMenu() {
+    for (const Entry& entry : entries) {
+        if (entry.separatorBefore) {
+            ports.statusIcon->addMenuSeparator();
+        }
+        ports.statusIcon->addMenuEntry(entry.id, entry.text, entry.checkable);
+    }
+    ports.statusIcon->setEntryChecked(ENTRY_START_AT_LOGIN, panelPreferences.startAtLogin);
+    ports.statusIcon->setEntryChecked(ENTRY_KEEP_RUNNING, panelPreferences.keepRunningWhenClosed);
+    refreshPanelMenu();
+}
+
+void refreshPanelMenu() {
+    if (ports.statusIcon == nullptr) {
+        return;
+    }
+    const bool mainShown = miniWindow == noWindow;
+    const bool running = monitorState.runState == Running;
+    ports.statusIcon->setEntryEnabled(ENTRY_START, mainShown && !running);
+    ports.statusIcon->setEntryEnabled(ENTRY_STOP, mainShown && running);
+    ports.statusIcon->setEntryEnabled(ENTRY_MINI_MONITOR, mainShown);
+    ports.statusIcon->setEntryEnabled(ENTRY_BATTERY_INFO, mainShown);
+    ports.statusIcon->setEntryEnabled(ENTRY_SYSTEM_INFO, mainShown);
+    ports.statusIcon->setEntryEnabled(ENTRY_CONFIGURATION, mainShown);
+}
+
+void runPanelEntry(int entryId) {
+    if (mainWindow == noWindow) {
+        return;  // the program is ending
+    }
+    if (const int button = buttonOf(entryId); button != 0) {
+        mainWindowProc(mainWindow, WindowMessage{MessageKind::Command, button, NOTIFY_CLICKED});
+    } else if (entryId == ENTRY_MINI_MONITOR) {
+        // The main window's double click, as start-up opens it.
+        mainWindowProc(mainWindow, WindowMessage{MessageKind::DoubleClick});
+    } else if (entryId == ENTRY_SHOW || entryId == StatusIcon::iconActivated) {
+        showProgramWindow();
+    } else if (entryId == ENTRY_START_AT_LOGIN) {
+        toggleStartAtLogin();
+    } else if (entryId == ENTRY_KEEP_RUNNING) {
+        toggleKeepRunning();
+    }
+    refreshPanelMenu();
+}

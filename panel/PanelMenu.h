@@ -1,0 +1,27 @@
+#pragma once
+
+// The panel icon's menu entries. The entries of the main window's buttons do what those
+// buttons do.
+enum PanelEntry {
+    ENTRY_SHOW = 1,  // shows and raises the main window (the mini monitor when it is open)
+    ENTRY_START,
+    ENTRY_STOP,
+    ENTRY_MINI_MONITOR,
+    ENTRY_BATTERY_INFO,
+    ENTRY_SYSTEM_INFO,
+    ENTRY_CONFIGURATION,
+    ENTRY_START_AT_LOGIN,  // check mark
+    ENTRY_KEEP_RUNNING,    // check mark
+    ENTRY_EXIT,
+};
+
+// Adds the entries to the icon's menu, the check marks as the preferences hold them.
+void buildPanelMenu();
+
+// Enables the entries as the main window's controls are: "Start" only without a run,
+// "Stop" only during one, and none of those that live on the main window while the mini
+// monitor stands in for it.
+void refreshPanelMenu();
+
+// What the user chose in the icon: an entry, or a click on the icon itself.
+void runPanelEntry(int entryId);

@@ -1,0 +1,138 @@
+#include "panel/PanelPreferences.h"
+
+#include <string_view>
+
+#include "platform/FileSystem.h"
+#include "platform/Ports.h"
+#include "storage/OwnFiles.h"
+
+PanelPreferences panelPreferences;
+
+namespace {
+
+constexpr std::size_t preferencesReadBytes = 64 * 1024;
+
+struct Key {
+    const char* name;
+    bool PanelPreferences::*member;
+};
+
+constexpr Key keys[] = {
+    {"start-at-login", &PanelPreferences::startAtLogin},
+    {"keep-running-when-closed", &PanelPreferences::keepRunningWhenClosed},
+    {"blink-icon", &PanelPreferences::blinkIcon},
+};
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The key of a "key=value" line and its value; no key for comments and other lines.
+bool splitLine(std::string_view line, std::string_view& key, std::string_view& value) {
+    const std::string_view content = trimmed(line);
+    if (content.empty() || content.front() == '#') {
+        return false;
+    }
+    const std::size_t equals = content.find('=');
+    if (equals == std::string_view::npos) {
+        return false;
+    }
+    key = trimmed(content.substr(0, equals));
+    value = trimmed(content.substr(equals + 1));
+    return !key.empty();
+}
+
+const Key* knownKey(std::string_view name) {
+    for (const Key& key : keys) {
+        if (name == key.name) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Visit>
+void forEachLine(const std::string& text, Visit visit) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        visit(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+std::string panelPreferencesPath() {
+    const std::string settings = settingsFilePath();
+    if (settings.empty()) {
+        return settings;
+    }
+    const std::size_t slash = settings.rfind(ports.fileSystem->pathSeparator());
+    return settings.substr(0, slash + 1) + "quenvor.conf";
+}
+
+void readPanelPreferences(const std::string& text, PanelPreferences& preferences) {
+    forEachLine(text, [&preferences](std::string_view line) {
+        std::string_view key;
+        std::string_view value;
+        if (!splitLine(line, key, value)) {
+            return;
+        }
+        if (const Key* known = knownKey(key)) {
+            if (value == "true") {
+                preferences.*known->member = true;
+            } else if (value == "false") {
+                preferences.*known->member = false;
+            }
+        }
+    });
+}
+
+std::string panelPreferencesText(const PanelPreferences& preferences, const std::string& earlier) {
+    std::string text;
+    forEachLine(earlier, [&text](std::string_view line) {
+        std::string_view key;
+        std::string_view value;
+        if (!splitLine(line, key, value) || knownKey(key) == nullptr) {
+            text.append(line);
+            text.push_back('\n');
+        }
+    });
+    for (const Key& key : keys) {
+        text += key.name;
+        text += preferences.*key.member ? "=true\n" : "=false\n";
+    }
+    return text;
+}
+
+bool loadPanelPreferences() {
+    const std::string path = panelPreferencesPath();
+    std::string text;
+    if (path.empty() || !ports.fileSystem->readFile(path, text, preferencesReadBytes)) {
+        return false;
+    }
+    readPanelPreferences(text, panelPreferences);
+    return true;
+}
+
+bool savePanelPreferences() {
+    const std::string path = panelPreferencesPath();
+    if (path.empty()) {
+        return false;
+    }
+    std::string earlier;
+    ports.fileSystem->readFile(path, earlier, preferencesReadBytes);  // none: nothing to keep
+    return ports.fileSystem->replaceFile(path, panelPreferencesText(panelPreferences, earlier),
+                                         FileSystem::Durability::Flushed);
+}

@@ -1,0 +1,128 @@
+#include "platform/qt/QtTrayIcon.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QIcon>
+
+#include "platform/qt/BatteryIconEngine.h"
+
+namespace {
+
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+constexpr int blinkHalfMs = 500;  // the mini monitor's blink: one half a paint
+
+}  // namespace
+
+QtTrayIcon::QtTrayIcon(std::FILE* report) : report_(report) {
+    blink_.setInterval(blinkHalfMs);
+    QObject::connect(&blink_, &QTimer::timeout, &tray_, [this] {
+        fillHidden_ = !fillHidden_;
+        updateIcon();
+    });
+    QObject::connect(
+        &tray_, &QSystemTrayIcon::activated, &tray_,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                choose(iconActivated);
+            }
+        });
+    QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { syncEnabled(); });
+    updateIcon();
+}
+
+QtTrayIcon::~QtTrayIcon() = default;
+
+bool QtTrayIcon::trayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtTrayIcon::show(Handler handler) {
+    handler_ = handler;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        std::fprintf(report_,
+                     "quenvor: no D-Bus session bus (%s); the panel icon goes to an XEmbed tray, "
+                     "if any\n",
+                     qUtf8Printable(bus.lastError().message()));
+    } else {
+        // A panel that restarts brings a new watcher: the icon registers with it again.
+        watcher_ = std::make_unique<QDBusServiceWatcher>(watcherService, bus,
+                                                         QDBusServiceWatcher::WatchForRegistration);
+        QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceRegistered, &tray_,
+                         [this](const QString&) {
+                             tray_.hide();
+                             tray_.show();
+                         });
+    }
+    tray_.setContextMenu(&menu_);
+    tray_.show();
+}
+
+void QtTrayIcon::addMenuEntry(int entryId, const char* text, bool checkable) {
+    QAction* action = menu_.addAction(QString::fromUtf8(text));
+    action->setCheckable(checkable);
+    QObject::connect(action, &QAction::triggered, &menu_, [this, entryId] { choose(entryId); });
+    actions_[entryId] = action;
+    enabled_[entryId] = true;
+}
+
+void QtTrayIcon::addMenuSeparator() {
+    menu_.addSeparator();
+}
+
+void QtTrayIcon::setEntryEnabled(int entryId, bool enabled) {
+    enabled_[entryId] = enabled;
+    syncEnabled();
+}
+
+void QtTrayIcon::setEntryChecked(int entryId, bool checked) {
+    const auto found = actions_.find(entryId);
+    if (found != actions_.end() && found->second->isChecked() != checked) {
+        found->second->setChecked(checked);
+    }
+}
+
+void QtTrayIcon::setPicture(const StatusIconPicture& picture) {
+    picture_ = picture;
+    if (picture.blinking) {
+        if (!blink_.isActive()) {
+            blink_.start();
+        }
+    } else {
+        blink_.stop();
+        fillHidden_ = false;
+    }
+    updateIcon();
+}
+
+void QtTrayIcon::setTooltip(const std::string& text) {
+    tray_.setToolTip(QString::fromStdString(text));
+}
+
+void QtTrayIcon::updateIcon() {
+    tray_.setIcon(QIcon(new BatteryIconEngine(picture_, fillHidden_)));
+    ++iconChanges_;
+}
+
+void QtTrayIcon::choose(int entryId) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
+    if (handler_ != nullptr) {
+        handler_(entryId);
+    }
+}
+
+void QtTrayIcon::syncEnabled() {
+    const bool modal = QApplication::activeModalWidget() != nullptr;
+    for (const auto& [id, action] : actions_) {
+        const bool enabled = enabled_[id] && !modal;
+        if (action->isEnabled() != enabled) {
+            action->setEnabled(enabled);
+        }
+    }
+}

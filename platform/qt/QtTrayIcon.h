@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "platform/StatusIcon.h"
+
+class QDBusServiceWatcher;
+
+// The status icon port on Qt's QSystemTrayIcon: a StatusNotifierItem with its menu over
+// D-Bus where the desktop runs a StatusNotifierWatcher, the XEmbed tray elsewhere, nothing
+// without a status area. A watcher that goes away and comes back gets the icon again.
+// While a modal dialog is open the menu's entries are disabled and a click on the icon
+// raises the dialog: the program answers nothing else meanwhile, as its windows do not.
+class QtTrayIcon : public StatusIcon {
+  public:
+    explicit QtTrayIcon(std::FILE* report = stderr);
+    ~QtTrayIcon() override;
+
+    bool trayAvailable() override;
+    void show(Handler handler) override;
+    void addMenuEntry(int entryId, const char* text, bool checkable) override;
+    void addMenuSeparator() override;
+    void setEntryEnabled(int entryId, bool enabled) override;
+    void setEntryChecked(int entryId, bool checked) override;
+    void setPicture(const StatusIconPicture& picture) override;
+    void setTooltip(const std::string& text) override;
+
+    // The Qt side, for tests.
+    QSystemTrayIcon& trayIcon() { return tray_; }
+    QMenu& menu() { return menu_; }
+    int iconChanges() const { return iconChanges_; }
+
+  private:
+    void updateIcon();
+    void choose(int entryId);
+    void syncEnabled();
+
+    std::FILE* report_;
+    QSystemTrayIcon tray_;
+    QMenu menu_;
+    QTimer blink_;
+    std::unique_ptr<QDBusServiceWatcher> watcher_;
+    std::map<int, QAction*> actions_;
+    std::map<int, bool> enabled_;
+    Handler handler_ = nullptr;
+    StatusIconPicture picture_{0, false, false, false};
+    bool fillHidden_ = false;
+    int iconChanges_ = 0;
+};

@@ -1,0 +1,363 @@
+// The panel icon on fakes: its picture and tooltip for readings, its menu doing what the
+// main window's buttons do, its preferences and the autostart entry.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "app/MainWindowIds.h"
+#include "fakes/FakePowerSupplyEvents.h"
+#include "fakes/FakeStatusIcon.h"
+#include "mini/MiniMonitorState.h"
+#include "monitor/RunControl.h"
+#include "panel/Autostart.h"
+#include "panel/Panel.h"
+#include "panel/PanelIcon.h"
+#include "panel/PanelMenu.h"
+#include "panel/PanelPreferences.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+constexpr const char* preferencesFile = "/home/user/.config/quenvor/quenvor.conf";
+constexpr const char* autostartFile = "/home/user/.config/autostart/com.vantorel.quenvor.desktop";
+
+class PanelTest : public EngineTest {
+  protected:
+    PanelTest() { displayUnderTest = windowLayerDisplayHooks(); }
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        startPanel();
+    }
+
+    void TearDown() override {
+        miniWindow = noWindow;
+        mainWindow = noWindow;
+        panelPreferences = PanelPreferences{};
+        EngineTest::TearDown();
+    }
+
+    // The main window set up and the panel beside it, as start-up makes them.
+    void startPanel() {
+        icon = FakeStatusIcon();
+        events = FakePowerSupplyEvents();
+        ports.statusIcon = &icon;
+        ports.powerSupplyEvents = &events;
+        panelPreferences = PanelPreferences{};
+        mainWindow = window;
+        initMainWindow(window);
+        setUpPanel();
+        windows.calls.clear();
+    }
+
+    // A slot set with no battery from the driver, for the tests to fill.
+    BatterySlotSet& slots() {
+        if (!set_) {
+            set_ = std::make_unique<BatterySlotSet>(window);
+        }
+        return *set_;
+    }
+
+    FakeStatusIcon icon;
+    FakePowerSupplyEvents events;
+
+  private:
+    std::unique_ptr<BatterySlotSet> set_;
+};
+
+SystemPowerStatus reading(std::uint8_t ac, std::uint8_t flag, std::uint8_t percent,
+                          std::uint32_t secondsLeft = BATTERY_LIFE_UNKNOWN) {
+    return SystemPowerStatus{ac, flag, percent, 0, secondsLeft, BATTERY_LIFE_UNKNOWN};
+}
+
+TEST(PanelIconPicture, FromTheSystemsChargeAndPowerSource) {
+    const struct {
+        const char* situation;
+        SystemPowerStatus power;
+        bool blinkWanted;
+        StatusIconPicture picture;
+    } cases[] = {
+        {"charging on A/C", reading(1, 8, 57), false, {57, true, true, false}},
+        {"high and charging", reading(1, 9, 100), false, {100, true, true, false}},
+        {"full on A/C, not charging", reading(1, 1, 100), false, {100, true, false, false}},
+        {"discharging", reading(0, 1, 80), false, {80, false, false, false}},
+        {"low, blinking off by default", reading(0, 2, 9), false, {9, false, false, false}},
+        {"low, blinking wanted", reading(0, 2, 9), true, {9, false, false, true}},
+        {"at the threshold itself", reading(0, 2, 10), true, {10, false, false, false}},
+        {"empty", reading(0, 4, 0), true, {0, false, false, true}},
+        {"unknown power source is not A/C", reading(255, 1, 50), false, {50, false, false, false}},
+        {"unknown charge", reading(0, 255, 255), true, {0, false, false, false}},
+        {"no battery", reading(1, 128, 255), true, {0, true, false, false}},
+        {"charge out of range", reading(0, 1, 101), true, {0, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(panelIconPicture(c.power, c.blinkWanted, 10), c.picture) << c.situation;
+    }
+}
+
+TEST_F(PanelTest, TooltipShowsChargeTimeAndEachBattery) {
+    BatterySlotSet& set = slots();
+    set.statusValid[0] = 1;
+    set.percent[0] = 57.9f;
+    set.status[0].Rate = -12000;
+    set.statusValid[2] = 1;  // slot 1 empty: the second line is the second battery shown
+    set.percent[2] = 80.0f;
+    set.status[2].Rate = BATTERY_UNKNOWN_RATE;
+    EXPECT_EQ(panelTooltipText(reading(0, 1, 68, 3725), set),
+              "Quenvor: 68% charge\n01:02:05 remaining\nBattery 1: 57%, 12000 mW\n"
+              "Battery 2: 80%, N/A");
+    set.info[0].Capabilities = BATTERY_CAPACITY_RELATIVE;
+    set.status[0].Rate = 7;
+    EXPECT_EQ(panelTooltipText(reading(1, 8, 68), set),
+              "Quenvor: 68% charge\non A/C power\nBattery 1: 57%, 7 Units/h\nBattery 2: 80%, N/A");
+    set.statusValid[0] = set.statusValid[2] = 0;
+    EXPECT_EQ(panelTooltipText(reading(0, 255, 255), set), "Quenvor: charge N/A\nN/A remaining");
+    EXPECT_EQ(panelTooltipText(reading(255, 1, 40, 0xFFFFE37F), set),
+              "Quenvor: 40% charge\n1193044:26:39 remaining");
+}
+
+TEST_F(PanelTest, SendsOnlyWhatChanged) {
+    icon.pictures.clear();
+    icon.tooltips.clear();
+    showChargeInPanel(reading(0, 1, 80, 3600), slots());
+    showChargeInPanel(reading(0, 1, 80, 3600), slots());
+    EXPECT_EQ(icon.pictures.size(), 1u);
+    EXPECT_EQ(icon.tooltips.size(), 1u);
+    showChargeInPanel(reading(0, 1, 80, 3540), slots());  // the time only: the same picture
+    EXPECT_EQ(icon.pictures.size(), 1u);
+    EXPECT_EQ(icon.tooltips.size(), 2u);
+    showChargeInPanel(reading(1, 8, 80, 3540), slots());
+    ASSERT_EQ(icon.pictures.size(), 2u);
+    EXPECT_EQ(icon.pictures.back(), (StatusIconPicture{80, true, true, false}));
+    panelPreferences.blinkIcon = true;
+    showChargeInPanel(reading(0, 2, 5, 300), slots());
+    EXPECT_TRUE(icon.pictures.back().blinking) << "below the configured flash threshold, 10";
+}
+
+TEST_F(PanelTest, ReadingsAtStartAndOnEachPowerSupplyEvent) {
+    ASSERT_EQ(icon.pictures.size(), 1u) << "a picture from the start";
+    EXPECT_EQ(icon.pictures.back(), (StatusIconPicture{80, true, true, false}));
+    power.status = reading(0, 1, 79, 7200);  // the charger unplugged
+    events.send();
+    ASSERT_EQ(icon.pictures.size(), 2u);
+    EXPECT_EQ(icon.pictures.back(), (StatusIconPicture{79, false, false, false}));
+    EXPECT_EQ(icon.tooltips.back(), "Quenvor: 79% charge\n02:00:00 remaining");
+    EXPECT_EQ((windows.texts[{window, ID_LIFE_PERCENT}]), "N/A")
+        << "the main window keeps its own timing";
+    Start(window);  // a run's ticks show their own values
+    power.status = reading(1, 8, 81);
+    dispatchTimer(window, TIMER_SAMPLE);
+    EXPECT_EQ(icon.pictures.back(), (StatusIconPicture{81, true, true, false}));
+}
+
+TEST_F(PanelTest, MenuHoldsTheEntriesInOrder) {
+    std::vector<std::string> texts;
+    for (const FakeStatusIcon::Entry& entry : icon.menu) {
+        texts.push_back(entry.id == 0 ? "--" : entry.text + (entry.checkable ? " [x]" : ""));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Show Quenvor", "--", "Start", "Stop", "Mini Monitor", "--",
+                         "Battery Info", "System Info", "Configuration", "--", "Start at login [x]",
+                         "Keep running when the window is closed [x]", "--", "Exit"}));
+    EXPECT_TRUE(icon.shown);
+    EXPECT_FALSE(icon.checked[ENTRY_START_AT_LOGIN]);
+    EXPECT_FALSE(icon.checked[ENTRY_KEEP_RUNNING]);
+}
+
+// What the main window's windows, boxes and engine show after one command.
+struct Outcome {
+    std::vector<std::string> calls;
+    std::size_t boxes;
+    int runState;
+    int quitCode;
+    bool operator==(const Outcome&) const = default;
+};
+
+TEST_F(PanelTest, EachEntryDoesWhatItsButtonDoes) {
+    const struct {
+        int entry;
+        WindowMessage button;
+        bool running;
+    } cases[] = {
+        {ENTRY_START, {MessageKind::Command, ID_START}, false},
+        {ENTRY_STOP, {MessageKind::Command, ID_STOP}, true},
+        {ENTRY_BATTERY_INFO, {MessageKind::Command, ID_BATTERY_INFO}, false},
+        {ENTRY_SYSTEM_INFO, {MessageKind::Command, ID_SYSTEM_INFO}, false},
+        {ENTRY_CONFIGURATION, {MessageKind::Command, ID_CONFIGURATION}, false},
+        {ENTRY_EXIT, {MessageKind::Command, ID_EXIT}, false},
+        {ENTRY_MINI_MONITOR, {MessageKind::DoubleClick}, false},
+        {ENTRY_MINI_MONITOR, {MessageKind::DoubleClick}, true},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = [&](auto act) {
+            reset();
+            startPanel();
+            if (c.running) {
+                Start(window);
+                windows.calls.clear();
+            }
+            act();
+            return Outcome{windows.calls, boxes.shown.size(), monitorState.runState,
+                           windows.quitCode};
+        };
+        const Outcome byButton = outcome([&] { mainWindowProc(window, c.button); });
+        const Outcome byEntry = outcome([&] { icon.handler(c.entry); });
+        EXPECT_EQ(byEntry, byButton) << "entry " << c.entry;
+        EXPECT_FALSE(byEntry.calls.empty() && byEntry.boxes == 0 &&
+                     byEntry.runState == (c.running ? Running : Stopped))
+            << "entry " << c.entry << " did something";
+    }
+}
+
+TEST_F(PanelTest, EntriesEnabledAsTheMainWindowsControls) {
+    const auto enabled = [&] {
+        return std::vector<bool>{
+            icon.enabled[ENTRY_START],        icon.enabled[ENTRY_STOP],
+            icon.enabled[ENTRY_MINI_MONITOR], icon.enabled[ENTRY_BATTERY_INFO],
+            icon.enabled[ENTRY_SYSTEM_INFO],  icon.enabled[ENTRY_CONFIGURATION]};
+    };
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, true, true, true})) << "stopped";
+    icon.handler(ENTRY_START);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, true, true, true, true})) << "running";
+    Stop(window);  // the main window's own button: the menu follows it too
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, true, true, true})) << "stopped";
+    Start(window);
+    miniWindow = 0x3000;  // the mini monitor stands in for the hidden main window
+    refreshPanelMenu();
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false, false, false}))
+        << "mini monitor open";
+}
+
+TEST_F(PanelTest, ClickShowsAndRaisesTheProgramsWindow) {
+    windows.showWindow(window, false);
+    windows.calls.clear();
+    icon.handler(StatusIcon::iconActivated);
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"show", "raise 4097"}));
+    EXPECT_TRUE(windows.visible[window]);
+    miniWindow = 0x3000;
+    windows.calls.clear();
+    icon.handler(ENTRY_SHOW);
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"show", "raise 12288"}));
+    EXPECT_TRUE(windows.visible[0x3000]);
+}
+
+TEST_F(PanelTest, CheckMarksStoredAndReadBack) {
+    files.files[preferencesFile] = "# kept\nhistory-days=30\nkeep-running-when-closed=false\n";
+    icon.handler(ENTRY_KEEP_RUNNING);
+    EXPECT_TRUE(icon.checked[ENTRY_KEEP_RUNNING]);
+    icon.handler(ENTRY_START_AT_LOGIN);
+    EXPECT_TRUE(icon.checked[ENTRY_START_AT_LOGIN]);
+    EXPECT_EQ(files.files[preferencesFile],
+              "# kept\nhistory-days=30\nstart-at-login=true\nkeep-running-when-closed=true\n"
+              "blink-icon=false\n")
+        << "the other keys' lines stay";
+    const std::map<std::string, std::string> kept = files.files;
+    reset();
+    files.files = kept;
+    startPanel();  // a new start reads them back
+    EXPECT_TRUE(icon.checked[ENTRY_KEEP_RUNNING]);
+    EXPECT_TRUE(icon.checked[ENTRY_START_AT_LOGIN]);
+    icon.handler(ENTRY_KEEP_RUNNING);
+    EXPECT_FALSE(icon.checked[ENTRY_KEEP_RUNNING]);
+    EXPECT_NE(files.files[preferencesFile].find("keep-running-when-closed=false\n"),
+              std::string::npos);
+}
+
+TEST(PanelPreferencesText, OddLinesKeepTheirValues) {
+    PanelPreferences preferences;
+    preferences.keepRunningWhenClosed = true;
+    readPanelPreferences(
+        " blink-icon = true \r\nkeep-running-when-closed=maybe\nstart-at-login\n=true\n",
+        preferences);
+    EXPECT_TRUE(preferences.blinkIcon) << "blanks and a CR around key and value";
+    EXPECT_TRUE(preferences.keepRunningWhenClosed) << "a value other than true or false";
+    EXPECT_FALSE(preferences.startAtLogin) << "a line without '='";
+}
+
+TEST_F(PanelTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+    icon.handler(ENTRY_START_AT_LOGIN);
+    ASSERT_EQ(files.files.count(autostartFile), 1u);
+    EXPECT_EQ(files.files[autostartFile],
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Quenvor\n"
+              "Comment=Battery charge in the panel, from login on\n"
+              "Exec=quenvor --in-panel\n"
+              "Icon=com.vantorel.quenvor\n"
+              "Terminal=false\n"
+              "X-GNOME-Autostart-enabled=true\n");
+    icon.handler(ENTRY_START_AT_LOGIN);
+    EXPECT_EQ(files.files.count(autostartFile), 0u);
+    EXPECT_FALSE(icon.checked[ENTRY_START_AT_LOGIN]);
+}
+
+TEST_F(PanelTest, BrokenAutostartFolderGivesOneLineAndNoBox) {
+    files.replaceFails = true;  // a file where the folder should be, or a read-only one
+    files.errorText = "Not a directory";
+    testing::internal::CaptureStderr();
+    icon.handler(ENTRY_START_AT_LOGIN);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("quenvor: cannot write the autostart entry ") + autostartFile +
+                  ": Not a directory\n");
+    EXPECT_FALSE(icon.checked[ENTRY_START_AT_LOGIN]) << "the mark says what is";
+    EXPECT_FALSE(panelPreferences.startAtLogin);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PanelTest, CloseBoxHidesOnlyWhenWantedAndTheIconCanBringItBack) {
+    const struct {
+        bool keepRunning;
+        bool tray;
+        bool hides;
+    } cases[] = {{false, true, false}, {true, true, true}, {true, false, false}};
+    for (const auto& c : cases) {
+        panelPreferences.keepRunningWhenClosed = c.keepRunning;
+        icon.tray = c.tray;
+        windows.calls.clear();
+        EXPECT_EQ(mainWindowProc(window, WindowMessage{MessageKind::Close}), c.hides);
+        EXPECT_EQ(windows.calls,
+                  c.hides ? std::vector<std::string>{"hide"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(PanelTest, InPanelStartShowsNoWindowWhereATrayExists) {
+    const struct {
+        std::vector<const char*> argv;
+        bool tray;
+        bool shown;
+    } cases[] = {
+        {{"quenvor"}, true, true},
+        {{"quenvor", "--in-panel"}, true, false},
+        {{"quenvor", "--in-panel"}, false, true},
+        {{"quenvor", "-in-panel"}, true, true},
+    };
+    for (const auto& c : cases) {
+        reset();
+        icon = FakeStatusIcon();
+        icon.tray = c.tray;
+        ports.statusIcon = &icon;
+        windows.quitCode = 0;
+        runQuenvor(static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(windows.visible[mainWindow], c.shown) << c.argv.back();
+        EXPECT_TRUE(icon.shown);
+    }
+}
+
+TEST_F(PanelTest, WithoutPowerSupplyEventsOneLine) {
+    reset();
+    events.fails = true;
+    testing::internal::CaptureStderr();
+    icon = FakeStatusIcon();
+    ports.statusIcon = &icon;
+    ports.powerSupplyEvents = &events;
+    setUpPanel();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "quenvor: no udev monitor of the power supplies: denied; the panel icon is "
+              "refreshed once a minute\n");
+    EXPECT_TRUE(icon.shown) << "the icon still shows";
+}
+
+}  // namespace
