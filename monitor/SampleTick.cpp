@@ -126,7 +126,7 @@ void sampleTick(WindowHandle window) {
     displayHooks.refreshStatusPanel(window);
     displayHooks.paintChart(window);
     if (settings.record.autoLog == 1) {
-        writeLog(window, 1);
+        writeLog(window, 1, state.history, state.slotDescriptions);
     }
 
     const unsigned level = settings.record.soundLevelPercent;
