@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
-    DisplayApplication application(argc, argv);
+    StandardErrorLines standardError;  // every line of the program's own, never waiting
+    DisplayApplication application(argc, argv, standardError);
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
     // Snapshots of the batteries on a thread of their own, handed to the window thread by
@@ -55,7 +56,6 @@ int main(int argc, char** argv) {
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;
-    StandardErrorLines standardError;  // every line of the program's own, never waiting
     LinuxSharedMemory sharedMemory(LinuxSharedMemory::userRuntimeFolder(), "/dev/shm",
                                    &standardError);
     LinuxOsVersion osVersion;
@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     ports.powerInformation = &powerInformation;
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
+    ports.diagnostics = &standardError;
     // The battery history, opened before the first reading so that no tick waits for it.
     SqliteHistoryStore historyStore(historyFilePath());
     historyStore.open();
