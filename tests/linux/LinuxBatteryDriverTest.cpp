@@ -107,8 +107,8 @@ const SlotCase slotCases[] = {
 class FixtureBattery : public testing::TestWithParam<SlotCase> {};
 
 INSTANTIATE_TEST_SUITE_P(LinuxBatteryDriver, FixtureBattery, testing::ValuesIn(slotCases),
-                         [](const testing::TestParamInfo<SlotCase>& info) {
-                             return fixtureTestName(info.param.fixture, info.param.slot);
+                         [](const testing::TestParamInfo<SlotCase>& test) {
+                             return fixtureTestName(test.param.fixture, test.param.slot);
                          });
 
 TEST_P(FixtureBattery, FillsTheRecords) {
@@ -174,8 +174,8 @@ const CountCase countCases[] = {
 class FixtureTreeCounts : public testing::TestWithParam<CountCase> {};
 
 INSTANTIATE_TEST_SUITE_P(LinuxBatteryDriver, FixtureTreeCounts, testing::ValuesIn(countCases),
-                         [](const testing::TestParamInfo<CountCase>& info) {
-                             return fixtureTestName(info.param.fixture);
+                         [](const testing::TestParamInfo<CountCase>& test) {
+                             return fixtureTestName(test.param.fixture);
                          });
 
 TEST_P(FixtureTreeCounts, CountsDevicesAndBatteries) {

@@ -224,9 +224,9 @@ TEST_F(QtConfigurationDialogTest, EveryControlCanBeReadByAScreenReader) {
     std::strcpy(settings.record.soundFile, "/snd/low.wav");
     settings.record.startSamplingOnRun = 1;
     runDialog([](TemplateWindow& d) {
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&d);
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->text(QAccessible::Name), "Quenvor Configuration");
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&d);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), "Quenvor Configuration");
         struct Expected {
             QAccessible::Role role;
             QString value;
@@ -250,8 +250,8 @@ TEST_F(QtConfigurationDialogTest, EveryControlCanBeReadByAScreenReader) {
         };
         std::map<QString, QRect> labels;
         std::map<QString, QRect> fields;
-        for (int i = 0; i < window->childCount(); ++i) {
-            QAccessibleInterface* child = window->child(i);
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface* child = accessible->child(i);
             const QString name = child->text(QAccessible::Name);
             EXPECT_FALSE(name.isEmpty()) << "a control without a name, role " << child->role();
             if (child->role() == QAccessible::StaticText) {

@@ -158,15 +158,15 @@ TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
     PopupWindow* mini = open({battery(500), battery(750)});
     ASSERT_NE(mini, nullptr);
     powerStatus.ACLineStatus = AC_LINE_OFFLINE;
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(mini);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->text(QAccessible::Name), "Quenvor");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(mini);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Quenvor");
 
     driver.interfaces[1].status->Voltage = 12346;  // read by the next paint's query
     paintOnce(mini);
     const QPoint inSecondBar(60, 28);
-    QHelpEvent help(QEvent::ToolTip, inSecondBar, mini->mapToGlobal(inSecondBar));
-    QApplication::sendEvent(mini, &help);
+    QHelpEvent tipEvent(QEvent::ToolTip, inSecondBar, mini->mapToGlobal(inSecondBar));
+    QApplication::sendEvent(mini, &tipEvent);
     QWidget* tip = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -184,7 +184,7 @@ TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
     unbroken.replace('\n', ' ');
     EXPECT_EQ(unbroken.simplified(),
               "%75 - 01:02:05 remaining 12.35 Volts - 15453 mW discharge rate Double click to "
-              "return to main window")
+              "return to main accessible")
         << "the second bar's slot, as queried at the last paint";
     EXPECT_TRUE(text.startsWith("%75 - 01:02:05 remaining \n"));
     const QFontMetrics metrics(QToolTip::font());
@@ -261,14 +261,14 @@ TEST_F(QtMiniMonitorTest, AnHourOfPaintsLeavesNothingBehind) {
     }
     QApplication::processEvents();
     const int children = static_cast<int>(mini->findChildren<QObject*>().size());
-    const int windows = static_cast<int>(QApplication::topLevelWidgets().size());
+    const int topLevelCount = static_cast<int>(QApplication::topLevelWidgets().size());
     const std::size_t heap = mallinfo2().uordblks;
     for (int i = 0; i < 7200; ++i) {  // 500 ms each
         step(i);
     }
     QApplication::processEvents();
     EXPECT_EQ(mini->findChildren<QObject*>().size(), children);
-    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevelCount);
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizer's allocator keeps its own books; a leak shows in its run at exit.
     EXPECT_LT(mallinfo2().uordblks, heap + 64 * 1024) << "bytes in use grew";
