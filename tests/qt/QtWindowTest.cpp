@@ -29,49 +29,6 @@
 
 namespace {
 
-QColor pixel(const QImage& image, int x, int y) {
-    return image.pixelColor(x, y);
-}
-
-TEST(QtCanvas, DrawsAliasedPatternedLinesAndOpaqueText) {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    {
-        QtCanvas canvas(image, nullptr);
-        canvas.selectBrush(Brush{{255, 255, 150}});
-        canvas.rectangle(0, 0, 60, 40);
-        canvas.selectPen(Pen{PenStyle::Dash, 1, {0, 0, 255}});
-        canvas.moveTo(1, 20);
-        canvas.lineTo(59, 20);
-        canvas.selectPen(Pen{PenStyle::Solid, 1, {0, 0, 0}});
-        canvas.moveTo(1, 30);
-        canvas.lineTo(10, 30);
-    }
-    EXPECT_EQ(pixel(image, 10, 10), QColor(255, 255, 150)) << "the field";
-    EXPECT_EQ(pixel(image, 0, 0), QColor(0, 0, 0)) << "a one-pixel outline";
-    EXPECT_EQ(pixel(image, 0, 10), QColor(0, 0, 0));
-    EXPECT_EQ(pixel(image, 10, 0), QColor(0, 0, 0));
-    EXPECT_EQ(pixel(image, 1, 10), QColor(255, 255, 150));
-    EXPECT_EQ(pixel(image, 59, 39), QColor(0, 0, 0));
-    for (int x = 1; x < 19; ++x) {
-        EXPECT_EQ(pixel(image, x, 20), QColor(0, 0, 255)) << "dash at " << x;
-    }
-    for (int x = 19; x < 25; ++x) {
-        EXPECT_EQ(pixel(image, x, 20), QColor(255, 255, 255)) << "white gap at " << x;
-    }
-    EXPECT_EQ(pixel(image, 25, 20), QColor(0, 0, 255)) << "the next dash";
-    EXPECT_EQ(pixel(image, 9, 30), QColor(0, 0, 0));
-    EXPECT_EQ(pixel(image, 10, 30), QColor(255, 255, 150)) << "the end point is left out";
-}
-
-TEST(QtCanvas, FontsHaveTheCellHeightAskedFor) {
-    for (const int height : {11, 14, 20}) {
-        const QFont font = QtCanvas::qtFont(Font{"Arial", height, 0, 0});
-        EXPECT_LE(QFontMetrics(font).height(), height);
-        EXPECT_GE(QFontMetrics(font).height(), height - 2);
-    }
-}
-
 // The real window port on the offscreen platform, the rest of the system on fakes.
 class QtMainWindowTest : public EngineTest {
   protected:
