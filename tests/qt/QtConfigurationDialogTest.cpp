@@ -138,8 +138,10 @@ TEST_F(QtConfigurationDialogTest, TypingAndClickingStoresTheEntries) {
 TEST_F(QtConfigurationDialogTest, EnterInAnEditIsOk) {
     const std::pair<int, const char*> edits[] = {{ID_SAMPLE_TIME, "30"},
                                                  {ID_FLASH_THRESHOLD, "30"}};
-    for (const auto& [id, entry] : edits) {
-        SCOPED_TRACE(id);
+    for (const auto& [editId, typed] : edits) {
+        SCOPED_TRACE(editId);
+        const int id = editId;
+        const char* const entry = typed;
         const int result = runDialog([id, entry](TemplateWindow& d) {
             auto* edit = control<QLineEdit>(d, id);
             retype(edit, entry);
