@@ -1,14 +1,25 @@
 // quenvor-status: prints the battery readings that a running monitor publishes in its
 // shared record, for people, for status bars (--json) and for Prometheus (--openmetrics).
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include "platform/Ports.h"
+#include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxSharedMemory.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
 #include "resources/ProductIdentity.h"
+#include "storage/OwnFiles.h"
 #include "storage/SharedStatusMetrics.h"
 #include "storage/SharedStatusText.h"
+#include "tools/quenvor-status/HistoryCommand.h"
+
+extern char** environ;
 
 namespace {
 
@@ -20,6 +31,8 @@ constexpr int exitUsage = 64;
 
 constexpr const char* help =
     "usage: quenvor-status [--json | --openmetrics] [--section NAME]\n"
+    "       quenvor-status --history [--json | --csv] [--since YYYY-MM-DD]\n"
+    "       quenvor-status --report [FILE.html]\n"
     "       quenvor-status --help | --version\n"
     "Prints what the running monitor published after its last sample: every field of its\n"
     "shared record, as text, or with --json as one JSON object whose \"live\" field says\n"
@@ -37,7 +50,43 @@ constexpr const char* help =
     "  3   no monitor running: the record was left by one that ended without removing it\n"
     "      (with --json it is printed, with \"live\":false; with --openmetrics with\n"
     "      quenvor_record_live 0)\n"
-    "  64  bad usage\n";
+    "  64  bad usage\n"
+    "\n"
+    "The battery history that the monitor records ($XDG_STATE_HOME/quenvor/history.sqlite):\n"
+    "--history prints each battery's capacity over time (--json, --csv for scripts; --since\n"
+    "from a local date on); --report writes the battery report, one HTML page, to FILE, or\n"
+    "without one to $XDG_STATE_HOME/quenvor/battery-report.html and opens it. Exit status\n"
+    "1 when there is no history to read or the report cannot be written.\n";
+
+// xdg-open with path, waited for: true when it reports success.
+bool openWithDesktop(const std::string& path) {
+    const char* arguments[] = {"xdg-open", path.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char**>(arguments),
+                     environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int historyCommand(int argc, char** argv) {
+    LinuxFileSystem fileSystem;
+    ports.fileSystem = &fileSystem;
+    HistoryCommandContext context;
+    context.historyPath = historyFilePath();
+    SqliteHistoryStore store(context.historyPath, SqliteHistoryStore::Mode::Read, nullptr);
+    context.store = &store;
+    if (!store.open()) {
+        context.problem = store.problem();
+    }
+    context.defaultReportPath = batteryReportPath();
+    context.now = static_cast<std::int64_t>(std::time(nullptr));
+    context.openFile = openWithDesktop;
+    const int code = runHistoryCommand(argc, argv, context);
+    ports = Ports{};
+    return code;
+}
 
 int usage(std::FILE* out, int code) {
     std::fputs(help, out);
@@ -55,6 +104,9 @@ int main(int argc, char** argv) {
     bool json = false;
     bool metrics = false;
     std::string name = sharedSectionName;
+    if (asksForHistory(argc, argv)) {
+        return historyCommand(argc, argv);
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0 && !metrics) {
             json = true;
