@@ -28,6 +28,7 @@ tests=(
     at-spi2-core python3-pyatspi dbus-x11  # the dialogs' end-to-end test reads them as a screen reader
     openbox xdotool x11-utils    # a window manager for the end-to-end tests, clicks, X geometry
     libgtest-dev libgmock-dev    # unit tests
+    chromium tidy sqlite3        # the battery report in a real browser, validated; the history's rows
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`
     desktop-file-utils appstream # validating the desktop entry and the AppStream metadata

@@ -212,12 +212,6 @@ std::string capacityChart(const std::vector<CapacityPoint>& points, const Capaci
     svg += label(frame.width - frame.right - 2, frame.y(design) - 4, "design capacity", "end");
     svg += label(frame.left + 4, frame.y(target) - 5, "80 % of design", "start");
 
-    std::string polyline = "<polyline class=\"full\" points=\"";
-    for (const CapacityPoint& point : points) {
-        polyline += number(frame.x(static_cast<double>(point.time))) + "," +
-                    number(frame.y(point.fullCapacity)) + " ";
-    }
-    svg += polyline + "\"/>\n";
     if (trend.enough) {
         const double ws = static_cast<double>(trend.windowStart);
         const double we = static_cast<double>(trend.windowEnd);
@@ -229,6 +223,13 @@ std::string capacityChart(const std::vector<CapacityPoint>& points, const Capaci
                         frame.y(target));
         }
     }
+    // The readings last, over the trend.
+    std::string polyline = "<polyline class=\"full\" points=\"";
+    for (const CapacityPoint& point : points) {
+        polyline += number(frame.x(static_cast<double>(point.time))) + "," +
+                    number(frame.y(point.fullCapacity)) + " ";
+    }
+    svg += polyline + "\"/>\n";
     svg += plotAxes(frame);
     return svg + "</svg>\n";
 }
