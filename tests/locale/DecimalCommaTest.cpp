@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "app/StatusPanel.h"
+#include "fakes/FakeDiagnostics.h"
 #include "platform/qt/DisplayApplication.h"
 #include "storage/LogFile.h"
 #include "support/EngineTest.h"
@@ -54,7 +55,7 @@ TEST_F(DecimalComma, LogVoltageAndTotalLifeWithAPoint) {
     h.historyRemainingSecs[0] = 11952;
     h.historyTotalLifeHours[0] = 3.32f;
     h.historyNext = 1;
-    writeLog(window, 1);
+    writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
     const std::string log = files.files[logFilePath];
     EXPECT_NE(log.find("BAT0, SMP, Lithium Ion, 12.37\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(", 58%, 3.32, 11952\r\n"), std::string::npos) << log;
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         environmentHasDecimalComma = std::strcmp(std::localeconv()->decimal_point, ",") == 0;
     }
     std::setlocale(LC_ALL, "C");  // as a program starts; Qt sets the locale itself
-    const DisplayApplication application(argc, argv);
+    FakeDiagnostics qtMessages;
+    const DisplayApplication application(argc, argv, qtMessages);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 // quenvor-status: prints the battery readings that a running monitor publishes in its
 // shared record, for people, for status bars (--json) and for Prometheus (--openmetrics).
 
-#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,11 +15,9 @@
 #include "platform/sqlite/SqliteHistoryStore.h"
 #include "resources/ProductIdentity.h"
 #include "storage/OwnFiles.h"
-#include "storage/SharedStatusMetrics.h"
-#include "storage/SharedStatusText.h"
 #include "tools/quenvor-status/HistoryCommand.h"
-
-extern char** environ;
+#include "tools/quenvor-status/SharedStatusMetrics.h"
+#include "tools/quenvor-status/SharedStatusText.h"
 
 namespace {
 
@@ -60,11 +58,14 @@ constexpr const char* help =
 
 // xdg-open with path, waited for: true when it reports success.
 bool openWithDesktop(const std::string& path) {
-    const char* arguments[] = {"xdg-open", path.c_str(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char**>(arguments),
-                     environ) != 0) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
         return false;
+    }
+    if (child == 0) {
+        execlp("xdg-open", "xdg-open", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
