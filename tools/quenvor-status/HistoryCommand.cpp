@@ -14,8 +14,11 @@ constexpr int exitDone = 0;
 constexpr int exitNoHistory = 1;
 constexpr int exitUsage = 64;
 
-int usage(const HistoryCommandContext& context) {
-    std::fprintf(context.errors, "usage:%s", historyUsage + 6);
+// What is wrong, and where the usage is, one line each.
+int badUsage(const HistoryCommandContext& context, const std::string& what) {
+    std::fprintf(context.errors,
+                 "quenvor-status: %s\nTry 'quenvor-status --help' for more information.\n",
+                 validUtf8(what).c_str());
     return exitUsage;
 }
 
@@ -56,31 +59,41 @@ int runHistoryCommand(int argc, const char* const* argv, const HistoryCommandCon
     bool formatGiven = false;
     std::int64_t since = 0;
     std::string reportPath;
+    // The command first, wherever it stands; then what goes with it.
+    for (int i = 1; i < argc; ++i) {
+        const bool isHistory = std::strcmp(argv[i], "--history") == 0;
+        if (isHistory || std::strcmp(argv[i], "--report") == 0) {
+            if (history || report) {
+                return badUsage(context, "--history and --report cannot be given together");
+            }
+            (isHistory ? history : report) = true;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--history" && !history && !report) {
-            history = true;
-        } else if (argument == "--report" && !history && !report) {
-            report = true;
+        if (argument == "--history") {
+            continue;
+        } else if (argument == "--report") {
             if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
                 reportPath = argv[++i];
             }
-        } else if ((argument == "--json" || argument == "--csv") && !formatGiven) {
+        } else if ((argument == "--json" || argument == "--csv") && history && !formatGiven) {
             format = argument == "--json" ? ListingFormat::Json : ListingFormat::Csv;
             formatGiven = true;
-        } else if (argument == "--since" && i + 1 < argc) {
-            if (!parseLocalDate(argv[++i], since)) {
-                std::fprintf(context.errors,
-                             "quenvor-status: --since wants a date as YYYY-MM-DD, not \"%s\"\n",
-                             validUtf8(argv[i]).c_str());
-                return exitUsage;
+        } else if (argument == "--since" && history) {
+            if (i + 1 == argc) {
+                return badUsage(context, "option '--since' needs a date, YYYY-MM-DD");
             }
+            if (!parseLocalDate(argv[++i], since)) {
+                return badUsage(context, std::string("--since takes a date as YYYY-MM-DD, not '") +
+                                             argv[i] + "'");
+            }
+        } else if ((argument == "--json" || argument == "--csv") && history) {
+            return badUsage(context, "--json and --csv cannot be given together");
         } else {
-            return usage(context);
+            return badUsage(context, "'" + argument + "' does not go with " +
+                                         (history ? "--history" : "--report"));
         }
-    }
-    if (report && (formatGiven || since != 0)) {
-        return usage(context);
     }
     if (!context.problem.empty()) {
         std::fprintf(context.errors, "quenvor-status: no battery history to read: %s: %s\n",
