@@ -66,4 +66,5 @@ static_assert(idsAreUnique(controls), "two controls of BatInfo share an id");
 
 const WindowTemplate batteryInfoTemplate = {
     "BatInfo", "Quenvor Battery Information", "MS Sans Serif", 8, 0, 0, 214, 309, false, controls,
+    true,
 };

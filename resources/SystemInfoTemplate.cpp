@@ -41,4 +41,5 @@ static_assert(idsAreUnique(controls), "two controls of SYSINFO share an id");
 // Opened at 0,0 of its owner's client area.
 const WindowTemplate systemInfoTemplate = {
     "SYSINFO", "System Power Information", "MS Sans Serif", 8, 0, 0, 342, 137, false, controls,
+    true,
 };
