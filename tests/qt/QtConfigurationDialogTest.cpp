@@ -243,7 +243,7 @@ TEST_F(QtConfigurationDialogTest, EveryControlCanBeReadByAScreenReader) {
             {"Level %", {QAccessible::EditableText, "12", false}},
             {"Sound File", {QAccessible::EditableText, "/snd/low.wav", false}},
             {"Browse", {QAccessible::Button, "", false}},
-            {"Transparency", {QAccessible::Slider, "65", false}},
+            {"Transparency", {QAccessible::Slider, "25%", false}},
             {"OK", {QAccessible::Button, "", false}},
             {"Cancel", {QAccessible::Button, "", false}},
             {"Help", {QAccessible::Button, "", false}},
@@ -358,6 +358,8 @@ TEST_F(QtConfigurationDialogTest, HelpWindowAnswersWhileTheDialogIsOpen) {
         QTextCursor link = browser->document()->find("the main window");
         ASSERT_FALSE(link.isNull());
         link.setPosition(link.selectionStart() + 2);
+        browser->setTextCursor(link);
+        browser->ensureCursorVisible();  // scrolled into view, however long the topic
         const QPoint inViewport = browser->cursorRect(link).center();
         const QPoint inWindow = browser->viewport()->mapTo(viewer.window(), inViewport);
         QTest::mouseClick(viewer.window()->windowHandle(), Qt::LeftButton, {}, inWindow);
