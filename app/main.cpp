@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
     DisplayApplication application(argc, argv, standardError);
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
+    // Snapshots of the batteries on a thread of their own, handed to the window thread by
+    // its event loop, so that a slow battery never holds up the window.
+    powerSupplies.readOnThread([](std::function<void()> handOver) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(handOver),
+                                  Qt::QueuedConnection);
+    });
     LinuxBatteryDriver batteryDriver(powerSupplies);
     LinuxSystemPower systemPower(powerSupplies);
     LinuxClock clock;
