@@ -84,12 +84,10 @@ done
 "$build/quenvor-status" > /dev/null 2>&1 || fail "no sample was published"
 
 kill -TERM "$monitor"
-for _ in $(seq 30); do kill -0 "$monitor" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$monitor" 2> /dev/null && fail "SIGTERM did not end the program within 3 s"
-code=0
-wait "$monitor" || code=$?
+await_end "$monitor" 30
+[ "$END_STATUS" != running ] || fail "SIGTERM did not end the program within 3 s"
 monitor=
-[ "$code" -eq 0 ] || fail "the program ended with $code"
+[ "$END_STATUS" -eq 0 ] || fail "the program ended with $END_STATUS"
 [ "$(stat -c %i "$settings")" != "$inode" ] || fail "the settings were not saved at the end"
 cmp -s "$settings" "$work/settings.expected" || fail "the saved settings are not the run's"
 [ -e "$record" ] && fail "the record outlived the program"
@@ -135,11 +133,9 @@ done
 cmp -s "$settings" "$work/settings.expected" || fail "the saved settings are not the run's"
 kill -KILL "$share"  # its end aborts the requests it holds
 umount -l "$work/share" 2> /dev/null || true
-for _ in $(seq 50); do kill -0 "$monitor" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$monitor" 2> /dev/null && fail "the program outlived the stalled file system by 5 s"
-code=0
-wait "$monitor" || code=$?
+await_end "$monitor" 50
+[ "$END_STATUS" != running ] || fail "the program outlived the stalled file system by 5 s"
 monitor=
-[ "$code" -eq 0 ] || fail "the program ended with $code"
+[ "$END_STATUS" -eq 0 ] || fail "the program ended with $END_STATUS"
 
 echo "end-to-end: neither a pipe nor a stalled file as the alarm's sound holds up the window or the end"
