@@ -2,7 +2,6 @@
 // shared record, for people, for status bars (--json) and for Prometheus (--openmetrics).
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/linux/LinuxSharedMemory.h"
@@ -18,30 +17,35 @@ constexpr int exitNoSampleYet = 2;
 constexpr int exitNoMonitor = 3;
 constexpr int exitUsage = 64;
 
+// Wrapped at 80 columns; a sentence starts on a line of its own and runs on as far as
+// each line holds.
 constexpr const char* help =
     "usage: quenvor-status [--json | --openmetrics] [--section NAME]\n"
     "       quenvor-status --help | --version\n"
-    "Prints what the running monitor published after its last sample: every field of its\n"
-    "shared record, as text, or with --json as one JSON object whose \"live\" field says\n"
-    "whether a monitor holds the record, or with --openmetrics in the Prometheus text\n"
-    "format for node_exporter's textfile collector (printed whatever the exit status; the\n"
-    "gauge quenvor_record_live says whether a monitor holds the record). The record is\n"
-    "$XDG_RUNTIME_DIR/QuenvorInterface,\n"
-    "or the shared memory object /QuenvorInterface-UID without XDG_RUNTIME_DIR; --section\n"
-    "reads another name there.\n"
+    "Prints what the running monitor published after its last sample: every field of\n"
+    "its shared record, as text, or with --json as one JSON object whose \"live\" field\n"
+    "says whether a monitor holds the record, or with --openmetrics in the Prometheus\n"
+    "text format for node_exporter's textfile collector (printed whatever the exit\n"
+    "status; the gauge quenvor_record_live says whether a monitor holds the record).\n"
+    "The record is $XDG_RUNTIME_DIR/QuenvorInterface, or without XDG_RUNTIME_DIR the\n"
+    "shared memory object /QuenvorInterface-UID; --section NAME reads the record of\n"
+    "that name instead.\n"
     "Exit status:\n"
     "  0   printed\n"
-    "  1   no record (none, or one that no monitor of yours made: not a regular file of\n"
-    "      2344 bytes owned by you)\n"
+    "  1   no record (none, or one that no monitor of yours made: not a regular file\n"
+    "      of 2344 bytes owned by you)\n"
     "  2   a monitor runs but has not published a sample yet\n"
-    "  3   no monitor running: the record was left by one that ended without removing it\n"
-    "      (with --json it is printed, with \"live\":false; with --openmetrics with\n"
+    "  3   no monitor running: the record was left by one that ended without removing\n"
+    "      it (with --json it is printed, with \"live\":false; with --openmetrics with\n"
     "      quenvor_record_live 0)\n"
-    "  64  bad usage\n";
+    "  64  bad usage: a line on standard error says what is wrong\n";
 
-int usage(std::FILE* out, int code) {
-    std::fputs(help, out);
-    return code;
+// A command line that asks for nothing this program does: what is wrong, and where the
+// usage is, one line each on standard error.
+int badUsage(const std::string& what) {
+    std::fprintf(stderr, "quenvor-status: %s\nTry 'quenvor-status --help' for more information.\n",
+                 what.c_str());
+    return exitUsage;
 }
 
 // A name inside the record's folder, never a path.
@@ -56,21 +60,34 @@ int main(int argc, char** argv) {
     bool metrics = false;
     std::string name = sharedSectionName;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0 && !metrics) {
-            json = true;
-        } else if (std::strcmp(argv[i], "--openmetrics") == 0 && !json) {
-            metrics = true;
-        } else if (std::strcmp(argv[i], "--version") == 0) {
+        const std::string argument = argv[i];
+        if (argument == "--help") {
+            std::fputs(help, stdout);
+            return exitPrinted;
+        } else if (argument == "--version") {
             std::fputs(productVersionText("quenvor-status").c_str(), stdout);
             return exitPrinted;
-        } else if (std::strcmp(argv[i], "--section") == 0 && i + 1 < argc &&
-                   plainName(argv[i + 1])) {
+        } else if (argument == "--json") {
+            json = true;
+        } else if (argument == "--openmetrics") {
+            metrics = true;
+        } else if (argument == "--section") {
+            if (i + 1 == argc) {
+                return badUsage("option '--section' needs a NAME");
+            }
             name = argv[++i];
-        } else if (std::strcmp(argv[i], "--help") == 0) {
-            return usage(stdout, exitPrinted);
+            if (!plainName(name)) {
+                return badUsage("--section takes a name in the record's folder, not '" + name +
+                                "'");
+            }
+        } else if (argument.starts_with("-")) {
+            return badUsage("unknown option '" + argument + "'");
         } else {
-            return usage(stderr, exitUsage);
+            return badUsage("unexpected argument '" + argument + "'");
         }
+    }
+    if (json && metrics) {
+        return badUsage("--json and --openmetrics cannot be given together");
     }
     LinuxSharedMemory memory;
     const std::string path = memory.pathOf(name.c_str());
