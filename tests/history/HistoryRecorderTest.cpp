@@ -42,8 +42,8 @@ class HistoryRecorderTest : public EngineTest {
 
     void useStore(const std::string& path) {
         file = path;
-        store =
-            std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Record, errors);
+        store = std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Record,
+                                                     &errorLines);
         ports.historyStore = store.get();
     }
 
@@ -62,6 +62,7 @@ class HistoryRecorderTest : public EngineTest {
 
     ScratchTree scratch;
     std::FILE* errors = nullptr;
+    StreamDiagnostics errorLines{errors};
     std::string file;
     std::unique_ptr<SqliteHistoryStore> store;
 };

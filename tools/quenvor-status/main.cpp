@@ -6,6 +6,7 @@
 
 #include "platform/linux/LinuxSharedMemory.h"
 #include "resources/ProductIdentity.h"
+#include "tools/quenvor-status/SettledRead.h"
 #include "tools/quenvor-status/SharedStatusMetrics.h"
 #include "tools/quenvor-status/SharedStatusText.h"
 
@@ -93,8 +94,16 @@ int main(int argc, char** argv) {
     const std::string path = memory.pathOf(name.c_str());
     SharedStatusRecord record;
     std::string why;
-    const LinuxSharedMemory::Reading reading =
-        memory.read(name.c_str(), &record, sizeof record, why);
+    LinuxSharedMemory::Reading reading = LinuxSharedMemory::Reading::Missing;
+    const Settled settled = settledRead(&record, sizeof record, [&](void* bytes) {
+        reading = memory.read(name.c_str(), bytes, sizeof record, why);
+        return reading == LinuxSharedMemory::Reading::Live ||
+               reading == LinuxSharedMemory::Reading::Stale;
+    });
+    if (settled == Settled::KeptChanging) {
+        reading = LinuxSharedMemory::Reading::Unusable;
+        why = "it changed between each two of " + std::to_string(maxSettledReads) + " reads";
+    }
     // The metrics are printed in every case, so that a collector's file always says whether
     // a monitor runs.
     if (metrics) {
