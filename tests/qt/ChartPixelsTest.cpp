@@ -11,9 +11,9 @@
 #include "app/ChargeChart.h"
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "platform/qt/CanvasCache.h"
 #include "platform/qt/QtCanvas.h"
+#include "resources/MainWindowIds.h"
 #include "support/EngineTest.h"
 
 namespace {

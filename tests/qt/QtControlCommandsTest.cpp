@@ -12,12 +12,12 @@
 #include <functional>
 #include <vector>
 
-#include "app/MainWindowIds.h"
 #include "dialogs/ConfigurationDialog.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TemplateWindow.h"
 #include "resources/BatteryInfoTemplate.h"
 #include "resources/ConfigurationTemplate.h"
+#include "resources/MainWindowIds.h"
 #include "resources/MainWindowTemplate.h"
 #include "resources/SystemInfoTemplate.h"
 
@@ -61,8 +61,7 @@ TEST(QtDialogEnter, PressesTheFocusedButtonElseTheDefault) {
     };
     const Case cases[] = {
         {"configuration_cancel", &configurationTemplate, ID_CANCEL, ID_CANCEL},
-        {"configuration_help", &configurationTemplate, ID_CONFIGURATION_HELP,
-         ID_CONFIGURATION_HELP},
+        {"configuration_help", &configurationTemplate, ID_HELP, ID_HELP},
         {"configuration_ok", &configurationTemplate, ID_OK, ID_OK},
         {"configuration_sample_time_edit", &configurationTemplate, ID_SAMPLE_TIME, ID_OK},
         {"configuration_threshold_edit", &configurationTemplate, ID_FLASH_THRESHOLD, ID_OK},
@@ -180,6 +179,35 @@ TEST(QtHiddenWindow, TakesNoCommandsAndOffersNoControls) {
     EXPECT_EQ(pressAll(), (std::vector<int>{ID_STOP, ID_STOP})) << "shown again";
     windows.destroyWindow(main);
     QApplication::processEvents();
+}
+
+}  // namespace
+
+namespace {
+
+// The dialogs whose templates have a system menu have a close box and no maximise box; the
+// close box, like Escape, sends ID_CANCEL.
+TEST(QtDialogCloseBox, SendsCancelLikeEscape) {
+    QtWindowSystem windows;
+    for (const WindowTemplate* tpl :
+         {&configurationTemplate, &batteryInfoTemplate, &systemInfoTemplate}) {
+        SCOPED_TRACE(tpl->name);
+        for (const bool byCloseBox : {true, false}) {
+            commands.clear();
+            withDialog(windows, *tpl, [&](TemplateWindow& dialog) {
+                const Qt::WindowFlags flags = dialog.windowFlags();
+                EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << "a close box";
+                EXPECT_TRUE(flags & Qt::WindowSystemMenuHint) << "a system menu";
+                EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << "no maximise box";
+                if (byCloseBox) {
+                    dialog.close();
+                } else {
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+                }
+            });
+            EXPECT_EQ(commands, std::vector<int>{ID_CANCEL}) << "close box " << byCloseBox;
+        }
+    }
 }
 
 }  // namespace
