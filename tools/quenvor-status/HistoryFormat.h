@@ -4,8 +4,8 @@
 #include <ctime>
 #include <string>
 
-// Texts of the history's outputs: dates in the local time zone, and a battery's texts,
-// which may hold any bytes, made safe for each format.
+// Texts of quenvor-status's outputs (the record's and the history's): dates in the local
+// time zone, and a battery's texts, which may hold any bytes, made safe for each format.
 
 // The local calendar parts of UTC seconds (all zero when they cannot be had).
 std::tm localParts(std::int64_t utc);
