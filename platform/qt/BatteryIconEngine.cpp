@@ -87,11 +87,10 @@ QPixmap BatteryIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::St
     return scaledPixmap(size, mode, state, 1.0);
 }
 
+// Qt asks with the size in device pixels already (the logical size times scale).
 QPixmap BatteryIconEngine::scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) {
-    const qreal ratio = scale >= 1.0 ? scale : 1.0;
-    QPixmap pixmap =
-        QPixmap::fromImage(image(wholePixels(std::min(size.width(), size.height()) * ratio)));
-    pixmap.setDevicePixelRatio(ratio);
+    QPixmap pixmap = QPixmap::fromImage(image(wholePixels(std::min(size.width(), size.height()))));
+    pixmap.setDevicePixelRatio(scale >= 1.0 ? scale : 1.0);
     return pixmap;
 }
 

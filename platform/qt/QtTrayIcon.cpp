@@ -3,14 +3,12 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusServiceWatcher>
 #include <QIcon>
 
 #include "platform/qt/BatteryIconEngine.h"
 
 namespace {
 
-const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 constexpr int blinkHalfMs = 500;  // the mini monitor's blink: one half a paint
 
 }  // namespace
@@ -46,16 +44,8 @@ void QtTrayIcon::show(Handler handler) {
                      "quenvor: no D-Bus session bus (%s); the panel icon goes to an XEmbed tray, "
                      "if any\n",
                      qUtf8Printable(bus.lastError().message()));
-    } else {
-        // A panel that restarts brings a new watcher: the icon registers with it again.
-        watcher_ = std::make_unique<QDBusServiceWatcher>(watcherService, bus,
-                                                         QDBusServiceWatcher::WatchForRegistration);
-        QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceRegistered, &tray_,
-                         [this](const QString&) {
-                             tray_.hide();
-                             tray_.show();
-                         });
     }
+    // A panel that restarts brings a new watcher: Qt's item registers with it again.
     tray_.setContextMenu(&menu_);
     tray_.show();
 }

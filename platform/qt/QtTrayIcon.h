@@ -5,11 +5,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <map>
-#include <memory>
 
 #include "platform/StatusIcon.h"
-
-class QDBusServiceWatcher;
 
 // The status icon port on Qt's QSystemTrayIcon: a StatusNotifierItem with its menu over
 // D-Bus where the desktop runs a StatusNotifierWatcher, the XEmbed tray elsewhere, nothing
@@ -44,7 +41,6 @@ class QtTrayIcon : public StatusIcon {
     QSystemTrayIcon tray_;
     QMenu menu_;
     QTimer blink_;
-    std::unique_ptr<QDBusServiceWatcher> watcher_;
     std::map<int, QAction*> actions_;
     std::map<int, bool> enabled_;
     Handler handler_ = nullptr;
