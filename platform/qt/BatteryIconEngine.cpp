@@ -99,9 +99,14 @@ QSize BatteryIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State
     return QSize(side, side);
 }
 
+// The sizes a StatusNotifierItem's host chooses from (it scales the nearest): the usual
+// panel icon sizes at 1x, 1.25x, 1.5x and 2x.
 QList<QSize> BatteryIconEngine::availableSizes(QIcon::Mode, QIcon::State) {
-    return {QSize(16, 16), QSize(22, 22), QSize(24, 24),
-            QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    QList<QSize> sizes;
+    for (const int side : {16, 20, 22, 24, 28, 32, 36, 40, 44, 48, 64, 96, 128}) {
+        sizes.append(QSize(side, side));
+    }
+    return sizes;
 }
 
 QIconEngine* BatteryIconEngine::clone() const {
