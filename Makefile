@@ -31,11 +31,16 @@ test-sanitize: build-sanitize
 
 test: format-check layer-check test-plain test-sanitize fuzz
 
+# build/ is configured only when it has not been yet: from then on ninja re-runs cmake by
+# itself when a CMakeLists.txt or a file they read changes, so that a built tree starts at
+# once. (`make build` configures every time, so that it finds packages installed since.)
+CONFIGURE_ONCE = @[ -f build/build.ninja ] || $(CONFIGURE)
+
 # Builds only the monitor, with only the packages it needs, and starts it on the current
 # display with settings and log of its own in build/run (the user's own stay untouched).
 run:
 	@scripts/install-deps.sh --program
-	$(CONFIGURE)
+	$(CONFIGURE_ONCE)
 	cmake --build build -j $(JOBS) --target quenvor
 	XDG_CONFIG_HOME=$(CURDIR)/build/run/config XDG_STATE_HOME=$(CURDIR)/build/run/state build/quenvor
 
@@ -43,11 +48,15 @@ run:
 package:
 	@scripts/install-deps.sh --package
 	$(CONFIGURE)
-	cmake --build build -j $(JOBS) --target quenvor quenvor-status quenvor-manpages
+	cmake --build build -j $(JOBS) --target quenvor quenvor-status quenvor-manpages quenvor-changelog
 	cd build && cpack -G DEB
 
-# The monitor at work on a simulated laptop; saves build/demo.png.
-demo: build
+# The monitor at work on a simulated laptop; saves build/demo.png. With the program's
+# packages and Xvfb only, and without building the tests.
+demo:
+	@scripts/install-deps.sh --demo
+	$(CONFIGURE_ONCE)
+	cmake --build build -j $(JOBS) --target quenvor quenvor-status quenvor-screengrab
 	scripts/demo.sh
 
 # The libFuzzer targets (clang), each run for FUZZ_SECONDS.

@@ -61,7 +61,7 @@ void runCommand(WindowHandle window, int id, int notification) {
             Clear(window);
             break;
         case ID_VIEW_LOG:
-            writeLog(window, 0);
+            writeLog(window, 0, monitorState.history, monitorState.slotDescriptions);
             break;
         case ID_COMPARISON:
             if (notification == NOTIFY_SELECTION_CHANGED) {

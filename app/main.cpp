@@ -8,6 +8,7 @@
 
 #include "app/HelpOptions.h"
 #include "app/MainWindow.h"
+#include "history/HistoryRecorder.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "platform/linux/CanberraSound.h"
@@ -30,6 +31,8 @@
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtTrayIcon.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
+#include "storage/OwnFiles.h"
 
 int main(int argc, char** argv) {
     // --help and --version need no display.
@@ -72,6 +75,10 @@ int main(int argc, char** argv) {
     ports.powerInformation = &powerInformation;
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
+    // The battery history, opened before the first reading so that no tick waits for it.
+    SqliteHistoryStore historyStore(historyFilePath());
+    historyStore.open();
+    ports.historyStore = &historyStore;
     ports.statusIcon = &trayIcon;
     ports.powerSupplyEvents = &powerSupplyEvents;
 
@@ -90,6 +97,7 @@ int main(int argc, char** argv) {
     // "Exit" runs it (nothing when "Exit" ran already).
     ports.windowSystem->destroyWindow(mainWindow);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushChargeHistory();  // the present minute too
     ports = Ports{};
     return code;
 }

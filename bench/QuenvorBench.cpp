@@ -126,10 +126,10 @@ void logRewrite(benchmark::State& state) {
     ports.messageBoxes = &boxes;
     logFilePath = folder + "/quenvorlog.txt";
     fullLog();
-    writeLog(noWindow, 1);
+    writeLog(noWindow, 1, monitorState.history, monitorState.slotDescriptions);
     for (auto _ : state) {
         fillHistory(1);
-        writeLog(noWindow, 1);
+        writeLog(noWindow, 1, monitorState.history, monitorState.slotDescriptions);
     }
     if (!boxes.shown.empty()) {
         state.SkipWithError("the log could not be written");
@@ -142,7 +142,7 @@ void logRewrite(benchmark::State& state) {
 void logFloor(benchmark::State& state) {
     fullLog();
     int lines = 0;
-    const std::string text = logText(lines);
+    const std::string text = logText(monitorState.history, monitorState.slotDescriptions, lines);
     const std::string folder = scratchFolder();
     const std::string path = folder + "/quenvorlog.txt";
     for (auto _ : state) {

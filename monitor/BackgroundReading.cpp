@@ -4,6 +4,7 @@
 #include <new>
 
 #include "battery/BatterySlotSet.h"
+#include "history/HistoryRecorder.h"
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "platform/BatteryDriver.h"
@@ -26,6 +27,9 @@ void takeBackgroundReading() {
         return;
     }
     snapshot.reset();  // released before the hooks, as the tick releases its own
+    if (monitorState.runState != Running) {
+        recordChargeReading(power, *slots);  // a run records its own samples
+    }
     displayHooks.chargeReadingTaken(power, *slots);
 }
 

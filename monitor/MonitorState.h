@@ -7,45 +7,12 @@
 #include "platform/Clock.h"
 #include "platform/SystemPowerStatus.h"
 #include "platform/WindowHandle.h"
+#include "storage/SampleHistory.h"
+#include "storage/SlotDescription.h"
 
 enum RunState : std::int32_t {
     Running = 1,
     Stopped = 2,
-};
-
-// The last 1000 samples. An entry is present exactly when its historyPercent is not -1;
-// the newest is at historyNext - 1 (modulo 1000), and once the ring is full the entry at
-// historyNext is the oldest.
-struct SampleHistory {
-    static constexpr int capacity = 1000;
-
-    // The log file's line of an entry as it was last written, with the values it was made
-    // from: a rewrite formats only the entries whose values changed since.
-    struct LogLine {
-        std::int32_t percent;
-        SystemTime time;
-        std::int32_t remainingSecs;
-        float totalLifeHours;
-        std::uint8_t length;  // 0: not made yet
-        char text[127];
-    };
-
-    std::int32_t historyPercent[capacity];        // 0 to 100, -1 empty
-    SystemTime historyTime[capacity];             // local time of the sample
-    std::int32_t historyRemainingSecs[capacity];  // seconds, -1 unknown
-    float historyTotalLifeHours[capacity];        // hours
-    std::int32_t historyNext;                     // 0 to 999
-    LogLine historyLogLine[capacity];             // kept by the log (storage/LogFile)
-};
-
-// What was known of a battery slot when the last run started.
-struct SlotDescription {
-    static constexpr int textBytes = 50;  // 49 bytes of UTF-8 and the terminating zero
-
-    char uniqueIdText[textBytes];  // "N/A" when the battery has no unique ID
-    char manufacturerText[textBytes];
-    char chemistryText[textBytes];
-    float voltage;  // volts at the start; -1 not reported; 0 the slot has no description
 };
 
 // The one state of the sampling engine.

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "history/HistoryRecorder.h"
 #include "monitor/DisplayHooks.h"
 #include "monitor/LowChargeNotification.h"
 #include "monitor/MonitorState.h"
@@ -115,7 +116,7 @@ void sampleTick(WindowHandle window) {
     displayHooks.refreshStatusPanel(window);
     displayHooks.paintChart(window);
     if (settings.record.autoLog == 1) {
-        writeLog(window, 1);
+        writeLog(window, 1, state.history, state.slotDescriptions);
     }
 
     const unsigned level = settings.record.soundLevelPercent;
@@ -132,6 +133,7 @@ void sampleTick(WindowHandle window) {
     // The reading as the tick leaves it, after every step of its own. A box of the log or a
     // Stop inside one may have ended the run meanwhile.
     if (state.runSlotSet) {
+        recordChargeReading(powerStatus, *state.runSlotSet);
         displayHooks.chargeReadingTaken(powerStatus, *state.runSlotSet);
     }
 }

@@ -29,4 +29,8 @@ class Clock {
 
     // The local time now.
     virtual SystemTime localTime() = 0;
+
+    // The wall clock in UTC seconds since 1970, as the history stamps its rows. It may jump
+    // either way when the user or the network sets the clock.
+    virtual std::int64_t utcSeconds() = 0;
 };

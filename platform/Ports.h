@@ -6,6 +6,7 @@ class DesktopNotifier;
 class FileChooser;
 class FileSystem;
 class HelpViewer;
+class HistoryStore;
 class MessageBoxes;
 class OsVersion;
 class PowerSupplyEvents;
@@ -35,6 +36,7 @@ struct Ports {
     PowerInformation* powerInformation = nullptr;
     DesktopNotifier* desktopNotifier = nullptr;
     FileChooser* fileChooser = nullptr;
+    HistoryStore* historyStore = nullptr;            // none: no history is recorded
     StatusIcon* statusIcon = nullptr;                // null: no panel icon
     PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
 };

@@ -14,7 +14,8 @@ demo="$build/demo"
 samples=${DEMO_SAMPLES:-25}
 
 if [ "${1:-}" != "--inside" ]; then
-    [ -x "$build/quenvor" ] || { echo "demo: build first (make build)" >&2; exit 1; }
+    [ -x "$build/quenvor" ] && [ -x "$build/quenvor-screengrab" ] ||
+        { echo "demo: build first (make demo builds what it needs)" >&2; exit 1; }
     [ -d /sys/class/power_supply ] || {
         echo "demo: this kernel has no /sys/class/power_supply to stand in for" >&2
         exit 1

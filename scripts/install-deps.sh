@@ -4,6 +4,7 @@
 #                                      benchmarks and the checks (`make test`)
 #   scripts/install-deps.sh --program  only what building and running the program needs
 #   scripts/install-deps.sh --package  the program and what `make package` needs
+#   scripts/install-deps.sh --demo     the program and what `make demo` needs
 # As root it runs apt-get, otherwise sudo apt-get; where there is no sudo it prints the one
 # command to run as root and exits 1.
 set -euo pipefail
@@ -16,20 +17,25 @@ program=(
     qt6-base-dev                 # windows, dialogs, drawing, timers, D-Bus notifications
     fonts-liberation             # fonts with the metrics of the chart's Arial
     xdg-utils                    # xdg-open, which opens the log in the desktop's editor
+    libsqlite3-dev               # the battery history's database
     libudev-dev                  # the panel icon hears of a charger plugged in or out at once
 )
 package=(
     dpkg-dev file                # CPack's Debian package: dpkg-shlibdeps finds the dependencies
 )
-tests=(
-    xvfb xauth                   # a display for the end-to-end tests and `make demo`
+demo=(
+    xvfb                         # a display for `make demo` and the end-to-end tests
     libxcb1-dev                  # the screenshot tool finds the monitor's own window
+)
+tests=(
+    xauth                        # the end-to-end tests' displays (Xvfb: see demo)
     at-spi2-core python3-pyatspi dbus-x11  # the dialogs' end-to-end test reads them as a screen reader
     openbox xdotool x11-utils    # a window manager for the end-to-end tests, clicks, X geometry
     libgtest-dev libgmock-dev    # unit tests
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`
     desktop-file-utils appstream # validating the desktop entry and the AppStream metadata
+    lintian                      # checking the Debian package as Debian checks one
     groff-base                   # checking the manual pages
     locales                      # the de_DE locale's sources for the decimal-comma test
     dbus-daemon                  # a private session bus for the notification test
@@ -44,8 +50,9 @@ tests=(
 case $mode in
     --program) wanted=("${program[@]}") ;;
     --package) wanted=("${program[@]}" "${package[@]}") ;;
-    --all) wanted=("${program[@]}" "${package[@]}" "${tests[@]}") ;;
-    *) echo "usage: scripts/install-deps.sh [--program | --package]" >&2; exit 64 ;;
+    --demo) wanted=("${program[@]}" "${demo[@]}") ;;
+    --all) wanted=("${program[@]}" "${package[@]}" "${demo[@]}" "${tests[@]}") ;;
+    *) echo "usage: scripts/install-deps.sh [--program | --package | --demo]" >&2; exit 64 ;;
 esac
 
 as_root=()

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "monitor/MonitorState.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Ports.h"
@@ -18,6 +17,19 @@ namespace {
 // Set while the box for a file that cannot be created is open: ticks that fall due in
 // its modal loop do not stack another.
 bool createFailureBoxOpen = false;
+
+// The log file's line of a history entry as it was last written, with the values it was
+// made from: a rewrite formats only the entries whose values changed since.
+struct LogLine {
+    std::int32_t percent;
+    SystemTime time;
+    std::int32_t remainingSecs;
+    float totalLifeHours;
+    std::uint8_t length;  // 0: not made yet
+    char text[127];
+};
+
+LogLine logLines[SampleHistory::capacity];
 
 void appendNumber(std::string& text, int value) {
     char digits[16];
@@ -81,7 +93,7 @@ void appendSampleLine(std::string& text, const SampleHistory& history, int i) {
 
 // Whether line was made from entry i's values as they are now (compared as bytes, so that
 // a NaN in the total life compares equal to itself).
-bool madeFrom(const SampleHistory::LogLine& line, const SampleHistory& history, int i) {
+bool madeFrom(const LogLine& line, const SampleHistory& history, int i) {
     return line.length > 0 && line.percent == history.historyPercent[i] &&
            line.remainingSecs == history.historyRemainingSecs[i] &&
            std::memcmp(&line.totalLifeHours, &history.historyTotalLifeHours[i],
@@ -89,7 +101,7 @@ bool madeFrom(const SampleHistory::LogLine& line, const SampleHistory& history, 
            std::memcmp(&line.time, &history.historyTime[i], sizeof line.time) == 0;
 }
 
-void makeLine(SampleHistory::LogLine& line, const SampleHistory& history, int i) {
+void makeLine(LogLine& line, const SampleHistory& history, int i) {
     std::string text;
     appendSampleLine(text, history, i);
     line.percent = history.historyPercent[i];
@@ -105,9 +117,10 @@ void makeLine(SampleHistory::LogLine& line, const SampleHistory& history, int i)
 
 }  // namespace
 
-std::string logText(int& lines) {
+std::string logText(const SampleHistory& history, std::span<const SlotDescription> slots,
+                    int& lines) {
     std::string text = "Unique ID, Manufacturer, Chemistry, Voltage (Volts)\r\n";
-    for (const SlotDescription& slot : monitorState.slotDescriptions) {
+    for (const SlotDescription& slot : slots) {
         if (slot.voltage == 0.0f) {
             continue;
         }
@@ -122,7 +135,6 @@ std::string logText(int& lines) {
     text += "\r\n";
     text += "Date, Time, %Charge, Total life(hours), Remaining life(sec)\r\n";
 
-    SampleHistory& history = monitorState.history;
     const int next = history.historyNext;
     text.reserve(text.size() + SampleHistory::capacity * 48);
     lines = 0;
@@ -131,7 +143,7 @@ std::string logText(int& lines) {
         if (history.historyPercent[i] == -1) {
             continue;
         }
-        SampleHistory::LogLine& line = history.historyLogLine[i];
+        LogLine& line = logLines[i];
         if (!madeFrom(line, history, i)) {
             makeLine(line, history, i);
         }
@@ -145,9 +157,10 @@ std::string logText(int& lines) {
     return text;
 }
 
-void writeLog(WindowHandle window, int quiet) {
+void writeLog(WindowHandle window, int quiet, const SampleHistory& history,
+              std::span<const SlotDescription> slots) {
     int lines = 0;
-    const std::string text = logText(lines);
+    const std::string text = logText(history, slots, lines);
     // Rewritten after every sample with auto-logging: no disk flush each time.
     if (!ports.fileSystem->replaceFile(logFilePath, text, FileSystem::Durability::Cached)) {
         if (!createFailureBoxOpen) {

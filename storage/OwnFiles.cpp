@@ -27,6 +27,14 @@ std::string logFileLocation() {
     return inUserFolder(FileSystem::UserFolder::State, "quenvorlog.txt");
 }
 
+std::string historyFilePath() {
+    return inUserFolder(FileSystem::UserFolder::State, "history.sqlite");
+}
+
+std::string batteryReportPath() {
+    return inUserFolder(FileSystem::UserFolder::State, "battery-report.html");
+}
+
 std::string helpFilePath() {
     const std::string folder = ports.fileSystem->executableFolder();
     const char separator = ports.fileSystem->pathSeparator();

@@ -11,6 +11,11 @@ std::string settingsFilePath();
 std::string logFileLocation();
 std::string helpFilePath();
 
+// The battery history's database and its report, in the "quenvor" folder of the user's
+// state folder (empty without one).
+std::string historyFilePath();
+std::string batteryReportPath();
+
 // Builds logFilePath, and removes what an interrupted save of the settings or the log left
 // behind. Called once at start-up.
 void setUpOwnFiles();

@@ -7,36 +7,25 @@
 #include <cerrno>
 #include <charconv>
 
+#include "platform/linux/PosixFile.h"
+
 namespace {
 
+constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
 // The file at path opened for reading when it is a regular file, else -1. Sysfs and procfs
-// files are regular files. Without O_NONBLOCK a FIFO in their place would block the open
-// until a writer came; anything but a regular file counts as absent.
+// files are regular files; anything but a regular file counts as absent.
 int openRegularFile(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return -1;
-    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return openRegular(AT_FDCWD, path, O_RDONLY, info).release();
 }
 
-}  // namespace
-
-bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
-    out.clear();
-    const int fd = openRegularFile(path);
-    if (fd < 0) {
-        return false;
-    }
-    // One byte more than allowed tells a file that is too long from one that fits. A read
-    // that returns less than it was offered has reached the end of a regular file: sysfs
-    // gives the whole value at once, so one read call is the rule. The bytes land in a
-    // buffer on the stack first, so that only what was read is copied.
+// Reads the open fd into out, at most maxBytes, and closes it: the bytes read, or -1 with
+// errno set (0 for a file longer than maxBytes). One byte more than allowed tells a file
+// that is too long from one that fits. A read that returns less than it was offered has
+// reached the end of the file: sysfs gives the whole value at once, so one read call is the
+// rule. The bytes land in a buffer on the stack first, so that only what was read is copied.
+long readAndClose(int fd, std::size_t maxBytes, std::string& out) {
     char stackBuffer[8193];
     std::string heapBuffer;
     char* buffer = stackBuffer;
@@ -46,14 +35,14 @@ bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
     }
     const std::size_t size = maxBytes + 1;
     std::size_t used = 0;
-    bool ok = true;
+    int error = 0;
     while (used < size) {
         const ssize_t got = ::read(fd, buffer + used, size - used);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            ok = false;
+            error = errno;
             break;
         }
         const std::size_t offered = size - used;
@@ -63,11 +52,33 @@ bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
         }
     }
     ::close(fd);
-    if (!ok || used > maxBytes) {
-        return false;
+    if (error != 0 || used > maxBytes) {
+        errno = error;
+        return -1;
     }
     out.assign(buffer, used);
-    return true;
+    return static_cast<long>(used);
+}
+
+}  // namespace
+
+bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    const int fd = openRegularFile(path);
+    return fd >= 0 && readAndClose(fd, maxBytes, out) >= 0;
+}
+
+bool readAttributeAt(int folderFd, const char* path, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    const int fd = ::openat(folderFd, path, readFlags);
+    if (fd < 0) {
+        return false;
+    }
+    const long got = readAndClose(fd, maxBytes, out);
+    if (got == 0) {
+        errno = 0;  // nothing read: no value
+    }
+    return got > 0;
 }
 
 bool readFileStart(const char* path, std::size_t maxBytes, std::string& out, bool& complete) {

@@ -16,6 +16,17 @@ inline constexpr std::size_t maxAttributeBytes = 4096;
 // is longer than maxBytes (then out is empty).
 bool readBoundedFile(const char* path, std::size_t maxBytes, std::string& out);
 
+// Reads the whole sysfs attribute at path, relative to the open folder folderFd, into out,
+// at most maxBytes, in one open, one read and one close, without ever blocking. False, with
+// out empty, when it cannot be opened or read, is longer than maxBytes or gives no bytes at
+// all; errno then holds the failed call's error (ENOENT: no such file), or 0 for a file too
+// long or empty. Every attribute the kernel prints ends in a newline, so nothing read is no
+// value: that is what a FIFO without a writer or /dev/null gives. A folder fails to read
+// (EISDIR), a FIFO with a writer but nothing written fails (EAGAIN), a device that never
+// ends (/dev/zero) is too long; the open's flags keep a FIFO or a terminal in an attribute's
+// place from blocking the open or becoming the process's terminal, so no fstat is needed.
+bool readAttributeAt(int folderFd, const char* path, std::size_t maxBytes, std::string& out);
+
 // Reads the start of the regular file at path into out, at most maxBytes, without ever
 // blocking, reading on until the end or the limit (procfs gives its files in pieces). False
 // when it cannot be opened or read, or is not a regular file; complete tells whether the

@@ -6,44 +6,72 @@
 
 #include "platform/linux/FolderListing.h"
 #include "platform/linux/NaturalOrder.h"
+#include "platform/linux/PosixFile.h"
 
 namespace {
 
-// The supply folders' names under root; false when root cannot be read.
-bool listSupplies(const std::string& root, std::vector<std::string>& names) {
+// The supply entries of the open class folder, in natural name order; false when it
+// cannot be read.
+bool listSupplies(int classFd, std::vector<FolderEntry>& supplies) {
     std::vector<FolderEntry> entries;
-    if (!listFolder(root, entries)) {
+    if (!listOpenFolder(classFd, entries)) {
         return false;
     }
+    supplies.clear();
     for (FolderEntry& entry : entries) {
         // In sysfs each supply is a symbolic link to its device's folder. Hidden names are
         // never a supply's (a link that a user made, such as one back to the class folder).
         if (!entry.name.starts_with('.') &&
             (entry.type == DT_DIR || entry.type == DT_LNK || entry.type == DT_UNKNOWN)) {
-            names.push_back(std::move(entry.name));
+            supplies.push_back(std::move(entry));
         }
     }
-    std::sort(names.begin(), names.end(), naturalLess);
+    std::sort(supplies.begin(), supplies.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        return naturalLess(a.name, b.name);
+    });
     return true;
 }
 
 }  // namespace
 
 std::shared_ptr<const ClassSnapshot> ClassSnapshot::read(const std::string& root) {
+    SupplyLayouts layouts;
+    return read(root, layouts, SnapshotMoment{});
+}
+
+std::shared_ptr<const ClassSnapshot> ClassSnapshot::read(const std::string& root,
+                                                         SupplyLayouts& layouts,
+                                                         const SnapshotMoment& moment) {
     auto snapshot = std::make_shared<ClassSnapshot>();
-    std::vector<std::string> names;
-    if (!listSupplies(root, names)) {
+    // The class folder stays open while its supplies are read: their files are opened
+    // relative to it, so no open walks the whole path again.
+    const UniqueFd classFd = openFolder(root);
+    std::vector<FolderEntry> entries;
+    if (!classFd.valid() || !listSupplies(classFd.get(), entries)) {
+        layouts.clear();
         return snapshot;
     }
     snapshot->listed = true;
-    snapshot->supplies.reserve(names.size());
-    for (std::string& name : names) {
+    snapshot->supplies.reserve(entries.size());
+    SupplyLayouts kept;
+    for (FolderEntry& entry : entries) {
+        // What is remembered of a supply serves while the listing shows the same one (the
+        // nodes move from one map to the other without a new allocation).
+        SupplyLayouts::node_type node = layouts.extract(entry.name);
+        if (node.empty()) {
+            node = SupplyLayouts{{entry.name, SupplyLayout{}}}.extract(entry.name);
+        }
+        if (node.mapped().inode != entry.inode) {
+            node.mapped() = SupplyLayout{};
+            node.mapped().inode = entry.inode;
+        }
         auto attributes = std::make_shared<SupplySnapshot>();
-        if (!attributes->load(root + '/' + name)) {
+        if (!attributes->load(classFd.get(), entry.name, node.mapped(), moment)) {
             continue;  // gone since the listing
         }
+        kept.insert(std::move(node));
         Supply supply;
-        supply.name = std::move(name);
+        supply.name = std::move(entry.name);
         supply.role = supplyRole(*attributes);
         if (supply.role == SupplyRole::LinePower) {
             supply.online = supplyOnline(*attributes);
@@ -51,6 +79,7 @@ std::shared_ptr<const ClassSnapshot> ClassSnapshot::read(const std::string& root
         supply.attributes = std::move(attributes);
         snapshot->supplies.push_back(std::move(supply));
     }
+    layouts = std::move(kept);  // supplies no longer listed are forgotten
     snapshot->lineStatus = lineStatusOf(snapshot->supplies);
     for (Supply& supply : snapshot->supplies) {
         if (isSlotBattery(supply.role) && supply.attributes->present()) {

@@ -29,8 +29,14 @@ struct ClassSnapshot {
     std::vector<Supply> supplies;
     std::uint8_t lineStatus = AC_LINE_UNKNOWN;
 
-    // Reads the class under root.
+    // Reads the class under root, with nothing remembered.
     static std::shared_ptr<const ClassSnapshot> read(const std::string& root);
+
+    // Reads the class under root with what layouts remembers of its supplies, and leaves
+    // in layouts what the next snapshot can use (only supplies that this one listed).
+    static std::shared_ptr<const ClassSnapshot> read(const std::string& root,
+                                                     SupplyLayouts& layouts,
+                                                     const SnapshotMoment& moment);
 
     // The supply named name, or null.
     const Supply* find(std::string_view name) const;

@@ -8,38 +8,40 @@
 #include <cstddef>
 #include <string_view>
 
-bool listFolder(const std::string& path, std::vector<FolderEntry>& entries) {
+#include "platform/linux/PosixFile.h"
+
+bool listOpenFolder(int fd, std::vector<FolderEntry>& entries) {
     entries.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
     alignas(dirent64) char buffer[16384];
-    bool ok = true;
     while (true) {
         const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            ok = false;
-            break;
+            entries.clear();
+            return false;
         }
         if (got == 0) {
-            break;
+            return true;
         }
         for (ssize_t offset = 0; offset < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
             const std::string_view name = entry->d_name;
             if (name != "." && name != "..") {
-                entries.push_back({std::string(name), entry->d_type});
+                entries.push_back({std::string(name), entry->d_type, entry->d_ino});
             }
             offset += entry->d_reclen;
         }
     }
-    ::close(fd);
-    if (!ok) {
-        entries.clear();
-    }
-    return ok;
+}
+
+bool listFolderAt(int folderFd, const char* path, std::vector<FolderEntry>& entries) {
+    entries.clear();
+    const UniqueFd fd(::openat(folderFd, path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    return fd.valid() && listOpenFolder(fd.get(), entries);
+}
+
+bool listFolder(const std::string& path, std::vector<FolderEntry>& entries) {
+    return listFolderAt(AT_FDCWD, path.c_str(), entries);
 }

@@ -288,6 +288,9 @@ std::unique_ptr<BatteryDeviceSet> LinuxBatteryDriver::createDeviceSet(WindowHand
         return nullptr;
     }
     ::closedir(dir);
+    // A new set is a query of its own (the information window's look, a run's start): its
+    // first snapshot reads the alarms anew.
+    supplies_.freshAlarmWanted();
     return std::make_unique<LinuxBatteryDeviceSet>(supplies_);
 }
 

@@ -35,3 +35,9 @@ SystemTime LinuxClock::localTime() {
                       static_cast<std::uint16_t>(local.tm_sec),
                       static_cast<std::uint16_t>(now.tv_usec / 1000)};
 }
+
+std::int64_t LinuxClock::utcSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}

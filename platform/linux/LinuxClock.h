@@ -13,6 +13,7 @@ class LinuxClock : public Clock {
 
     std::int32_t runClockMs() override;
     SystemTime localTime() override;
+    std::int64_t utcSeconds() override;
 
   private:
     std::int64_t startMs_;

@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <iterator>
 
 #include "platform/linux/AttributeFile.h"
 #include "platform/linux/FolderListing.h"
+#include "platform/linux/PosixFile.h"
 
 namespace {
 
@@ -21,16 +24,55 @@ std::string_view wantedName(std::string_view attribute) {
     return found == std::end(wantedAttributes) ? std::string_view() : *found;
 }
 
+// Whether the last failed read found no file at all (rather than one that failed to read,
+// such as ACPI's ENODEV for a value the firmware does not know).
+bool gone() {
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
 }  // namespace
 
 bool SupplySnapshot::load(const std::string& folder) {
-    name_ = folder.substr(folder.find_last_of('/') + 1);
+    const std::size_t slash = folder.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+    const UniqueFd classFd = openFolder(parent);
+    if (!classFd.valid()) {
+        clear();
+        return false;
+    }
+    SupplyLayout layout;
+    return load(classFd.get(), folder.substr(slash + 1), layout, SnapshotMoment{});
+}
+
+bool SupplySnapshot::load(int classFd, const std::string& name, SupplyLayout& layout,
+                          const SnapshotMoment& moment) {
+    name_ = name;
+    const bool remembered = layout.listed;
+    Load result = loadOnce(classFd, layout, moment);
+    if (result == Load::Stale && remembered) {
+        // A file the remembered listing shows is gone: the supply is not what it was.
+        const std::uint64_t inode = layout.inode;
+        layout = SupplyLayout{};
+        layout.inode = inode;
+        result = loadOnce(classFd, layout, moment);
+    }
+    if (result == Load::Stale) {
+        layout.listed = false;  // changing under the reader: list it again next time
+    }
+    return result != Load::Vanished;
+}
+
+void SupplySnapshot::clear() {
     uevent_.clear();
     fileTexts_.clear();
     values_.clear();
+}
 
+SupplySnapshot::Load SupplySnapshot::loadOnce(int classFd, SupplyLayout& layout,
+                                              const SnapshotMoment& moment) {
+    clear();
     const auto has = [this](std::string_view attribute) { return text(attribute).has_value(); };
-    if (readBoundedFile((folder + "/uevent").c_str(), maxUeventBytes, uevent_)) {
+    if (readAttributeAt(classFd, (name_ + "/uevent").c_str(), maxUeventBytes, uevent_)) {
         parseUevent();
     }
     if (has("type")) {
@@ -41,38 +83,78 @@ bool SupplySnapshot::load(const std::string& folder) {
         const std::optional<std::string_view> type = text("type");
         if ((type == "Battery" || type == "UPS") && text("scope") != "Device" && present() &&
             !has("alarm")) {
-            readFileValue(folder, "alarm");
+            readAlarm(classFd, layout, moment, false);
+        } else {
+            layout.alarmRead = false;
         }
-        return true;
+        return Load::Done;
     }
 
     // QUIRK: older kernels print no TYPE in the uevent, and some trees have no uevent at all:
-    // the folder's listing tells which of the wanted attributes are files of their own.
-    std::vector<FolderEntry> entries;
-    if (!listFolder(folder, entries)) {
-        return false;  // the supply vanished
-    }
-    std::vector<std::string_view> files;
-    for (const FolderEntry& entry : entries) {
-        const std::string_view wanted = wantedName(entry.name);
-        if (!wanted.empty() && (entry.type == DT_REG || entry.type == DT_UNKNOWN) && !has(wanted)) {
-            files.push_back(wanted);
+    // the folder's listing tells which of the wanted attributes are files of their own. A
+    // supply's files and its type do not change while it exists: both are taken once.
+    if (!layout.listed) {
+        std::vector<FolderEntry> entries;
+        if (!listFolderAt(classFd, name_.c_str(), entries)) {
+            return Load::Vanished;
         }
+        layout.files.clear();
+        for (const FolderEntry& entry : entries) {
+            const std::string_view wanted = wantedName(entry.name);
+            if (!wanted.empty() && (entry.type == DT_REG || entry.type == DT_UNKNOWN)) {
+                layout.files.push_back(wanted);
+            }
+        }
+        layout.listed = true;
+        layout.typeRead = false;
     }
+    bool stale = false;
+    const auto listed = [&](std::string_view attribute) {
+        return std::find(layout.files.begin(), layout.files.end(), attribute) !=
+                   layout.files.end() &&
+               !has(attribute);
+    };
     // QUIRK: a battery out of its bay answers nothing else (ACPI fails every other attribute
     // with ENODEV).
-    if (std::find(files.begin(), files.end(), "present") != files.end()) {
-        readFileValue(folder, "present");
+    if (listed("present")) {
+        stale = !readFileValue(classFd, "present") || stale;
     }
     if (!present()) {
-        return true;
+        layout.alarmRead = false;
+        return stale ? Load::Stale : Load::Done;
     }
-    for (const std::string_view file : files) {
-        if (file != "present") {
-            readFileValue(folder, file);
+    bool alarm = false;
+    for (const std::string_view file : layout.files) {
+        if (file == "present" || has(file)) {
+            continue;
+        }
+        if (file == "alarm") {
+            alarm = true;  // read last, once the pack's identity is known
+        } else if (file == "type") {
+            if (!layout.typeRead) {
+                std::string content;
+                if (readAttributeAt(classFd, (name_ + "/type").c_str(), maxAttributeBytes,
+                                    content)) {
+                    layout.type = std::move(content);
+                } else {
+                    stale = gone() || stale;
+                    layout.type.reset();
+                }
+                layout.typeRead = true;
+            }
+            if (layout.type) {
+                addValue("type", *layout.type);
+            }
+        } else {
+            stale = !readFileValue(classFd, file) || stale;
         }
     }
-    return true;
+    if (alarm) {
+        stale = !readAlarm(classFd, layout, moment, true) || stale;
+    } else {
+        layout.alarmRead = false;
+    }
+    return stale ? Load::Stale : Load::Done;
 }
 
 void SupplySnapshot::parseUevent() {
@@ -101,12 +183,45 @@ void SupplySnapshot::parseUevent() {
     }
 }
 
-void SupplySnapshot::readFileValue(const std::string& folder, std::string_view attribute) {
+bool SupplySnapshot::readFileValue(int classFd, std::string_view attribute) {
     std::string content;
-    const std::string path = folder + '/' + std::string(attribute);
-    if (!readBoundedFile(path.c_str(), maxAttributeBytes, content)) {
-        return;  // missing, or an error such as ENODEV: the value is unknown
+    const std::string path = name_ + '/' + std::string(attribute);
+    if (!readAttributeAt(classFd, path.c_str(), maxAttributeBytes, content)) {
+        return !gone();  // missing, or an error such as ENODEV: the value is unknown
     }
+    addValue(attribute, std::move(content));
+    return true;
+}
+
+bool SupplySnapshot::readAlarm(int classFd, SupplyLayout& layout, const SnapshotMoment& moment,
+                               bool listed) {
+    std::string pack;
+    for (const char* attribute : {"manufacturer", "model_name", "serial_number"}) {
+        pack += text(attribute).value_or("");
+        pack += '\n';
+    }
+    const bool recent = layout.alarmRead && moment.nowMs >= layout.alarmReadMs &&
+                        moment.nowMs - layout.alarmReadMs < alarmRereadMs;
+    bool there = true;
+    if (moment.freshAlarm || !recent || layout.alarmPack != pack) {
+        std::string content;
+        if (readAttributeAt(classFd, (name_ + "/alarm").c_str(), maxAttributeBytes, content)) {
+            layout.alarm = std::move(content);
+        } else {
+            there = !(listed && gone());
+            layout.alarm.reset();
+        }
+        layout.alarmRead = true;
+        layout.alarmReadMs = moment.nowMs;
+        layout.alarmPack = std::move(pack);
+    }
+    if (layout.alarm) {
+        addValue("alarm", *layout.alarm);
+    }
+    return there;
+}
+
+void SupplySnapshot::addValue(std::string_view attribute, std::string content) {
     fileTexts_.push_back(std::move(content));
     values_.push_back({wantedName(attribute), attributeValue(fileTexts_.back())});
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,12 +45,47 @@ inline constexpr std::string_view wantedAttributes[] = {
     "voltage_now",
 };
 
+// What a supply's folder holds that cannot change while the supply exists, and ACPI's alarm
+// as last read: remembered from one snapshot to the next by the reader of the class, for as
+// long as the class's listing shows the same supply (the same name and inode).
+struct SupplyLayout {
+    std::uint64_t inode = 0;  // the class folder's entry for the supply
+    // Older kernels: the wanted attributes that are files of their own, and the `type`
+    // file's text; listed once.
+    bool listed = false;
+    std::vector<std::string_view> files;  // names from wantedAttributes
+    bool typeRead = false;
+    std::optional<std::string> type;
+    // ACPI's alarm: its text (nothing when it could not be read), when it was read on the
+    // snapshot clock, and the pack it was read for (maker, model and serial).
+    bool alarmRead = false;
+    std::optional<std::string> alarm;
+    std::int64_t alarmReadMs = 0;
+    std::string alarmPack;
+};
+
+// What the reader of a class remembers of its supplies, by name.
+using SupplyLayouts = std::map<std::string, SupplyLayout, std::less<>>;
+
+// How a snapshot is taken: the moment on a steady clock in milliseconds, and whether ACPI's
+// alarm is read anew whatever its age (a query that a person asked for).
+struct SnapshotMoment {
+    std::int64_t nowMs = 0;
+    bool freshAlarm = true;
+};
+
+// ACPI's alarm changes only when something writes the trip point, while each read of it is
+// a query of the embedded controller: a remembered alarm serves for this long.
+inline constexpr std::int64_t alarmRereadMs = 60000;
+
 // Every attribute of one power supply that the battery mapping uses, read at one moment:
 // the supply's `uevent` (one read, one consistent set of values) plus the attribute files
 // that the uevent leaves out, such as ACPI's `alarm`. A uevent with TYPE carries every
-// property of the class, so beside it only `alarm` is opened (for batteries); without TYPE
-// (older kernels) or without a uevent, the folder's listing says which files to read, and
-// no file it does not show is opened. A missing or unreadable attribute has no value.
+// property of the class, so beside it only `alarm` is opened (for batteries, at most once
+// per alarmRereadMs unless the moment asks for a fresh one); without TYPE (older kernels)
+// or without a uevent, the folder's listing (taken once, see SupplyLayout) says which files
+// to read, and no file it does not show is opened. A missing or unreadable attribute has no
+// value.
 class SupplySnapshot {
   public:
     SupplySnapshot() = default;
@@ -57,9 +93,15 @@ class SupplySnapshot {
     SupplySnapshot(const SupplySnapshot&) = delete;
     SupplySnapshot& operator=(const SupplySnapshot&) = delete;
 
-    // Reads the supply in folder. False when neither its uevent nor its folder can be read
-    // (the supply vanished); then the snapshot holds nothing.
+    // Reads the supply in folder, with nothing remembered. False when neither its uevent
+    // nor its folder can be read (the supply vanished); then the snapshot holds nothing.
     bool load(const std::string& folder);
+
+    // Reads the supply name in the open class folder classFd, with what layout remembers
+    // of it, and updates layout. A remembered file that is no longer there makes it list
+    // the folder anew.
+    bool load(int classFd, const std::string& name, SupplyLayout& layout,
+              const SnapshotMoment& moment);
 
     // The supply's name: the last part of its folder.
     const std::string& name() const { return name_; }
@@ -81,8 +123,15 @@ class SupplySnapshot {
     std::vector<std::string_view> attributes() const;
 
   private:
+    enum class Load { Done, Vanished, Stale };
+    Load loadOnce(int classFd, SupplyLayout& layout, const SnapshotMoment& moment);
+    void clear();
     void parseUevent();
-    void readFileValue(const std::string& folder, std::string_view attribute);
+    // Reads an attribute file of the supply; false when it is not there (ENOENT, ENOTDIR).
+    bool readFileValue(int classFd, std::string_view attribute);
+    // Adds ACPI's alarm, read anew or as remembered; false when a listed alarm is gone.
+    bool readAlarm(int classFd, SupplyLayout& layout, const SnapshotMoment& moment, bool listed);
+    void addValue(std::string_view attribute, std::string text);
 
     struct Value {
         std::string_view attribute;

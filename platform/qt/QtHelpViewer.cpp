@@ -1,13 +1,52 @@
 #include "platform/qt/QtHelpViewer.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 #include "platform/qt/QtWindowSystem.h"
+
+namespace {
+
+// The keys of a desktop help viewer, on the keys that reach the help window (its text has
+// the focus): Escape and Ctrl+W close it, Alt+Left goes back. Taken before the text sees
+// them, which would take Alt+Left for a history of its own that this window does not use.
+// Keys that go to another window, a dialog over which the help stands, stay that window's.
+class HelpWindowKeys : public QObject {
+  public:
+    HelpWindowKeys(QObject* parent, std::function<void()> close, std::function<void()> back)
+        : QObject(parent), close_(std::move(close)), back_(std::move(back)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeyCombination keys = key->keyCombination();
+        if (keys == QKeyCombination(Qt::Key_Escape) || keys == (Qt::CTRL | Qt::Key_W)) {
+            close_();
+            return true;
+        }
+        if (keys == (Qt::ALT | Qt::Key_Left)) {
+            back_();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> close_;
+    std::function<void()> back_;
+};
+
+}  // namespace
 
 QtHelpViewer::QtHelpViewer(QtWindowSystem& windows) : windows_(windows) {}
 
@@ -34,7 +73,26 @@ bool QtHelpViewer::showTopic(WindowHandle owner, const std::string& path, int co
     }
     file_ = QString::fromUtf8(file.readAll());
     owner_ = windows_.widget(owner);
-    return show(context);
+    return showNext(context);
+}
+
+bool QtHelpViewer::showNext(int context) {
+    const int before = shown_;
+    if (!show(context)) {
+        return false;
+    }
+    if (before != 0 && before != context) {
+        earlier_.push_back(before);
+    }
+    return true;
+}
+
+void QtHelpViewer::goBack() {
+    if (!earlier_.empty()) {
+        const int context = earlier_.back();
+        earlier_.pop_back();
+        show(context);
+    }
 }
 
 bool QtHelpViewer::show(int context) {
@@ -54,15 +112,20 @@ bool QtHelpViewer::show(int context) {
         QObject::connect(browser_, &QTextBrowser::anchorClicked, browser_, [this](const QUrl& url) {
             const QString fragment = url.fragment();
             if (fragment.startsWith("topic-")) {
-                show(fragment.mid(6).toInt());
+                showNext(fragment.mid(6).toInt());
             }
         });
+        auto* keys = new HelpWindowKeys(
+            window_.get(), [this] { window_->close(); }, [this] { goBack(); });
+        window_->installEventFilter(keys);
+        browser_->installEventFilter(keys);
         window_->resize(560, 520);
     }
     // The style of the file's head applies to every topic.
     const int headEnd = file_.indexOf("</head>");
     const QString head = headEnd < 0 ? QString() : file_.left(headEnd + 7);
     browser_->setHtml(head + "<body>" + topic + "</body></html>");
+    shown_ = context;
     // Transient for the window that asked, so that a modal dialog asking for help does not
     // block the help window.
     window_->winId();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/HelpViewer.h"
 
@@ -12,7 +13,8 @@ class QtWindowSystem;
 
 // The help window: one window for the whole program, showing one topic of the HTML help
 // file at a time. A topic is the part of the file between "<!-- topic N -->" and
-// "<!-- end topic -->"; links to "#topic-N" show that topic.
+// "<!-- end topic -->"; links to "#topic-N" show that topic. As desktop help viewers do,
+// Escape and Ctrl+W close it and Alt+Left goes back to the topic shown before.
 class QtHelpViewer : public HelpViewer {
   public:
     explicit QtHelpViewer(QtWindowSystem& windows);
@@ -27,10 +29,15 @@ class QtHelpViewer : public HelpViewer {
 
   private:
     bool show(int context);
+    // Shows the topic of context, keeping the one shown now to go back to.
+    bool showNext(int context);
+    void goBack();
 
     QtWindowSystem& windows_;
     std::unique_ptr<QWidget> window_;
     QTextBrowser* browser_ = nullptr;
     QString file_;
-    QPointer<QWidget> owner_;  // the window that asked last
+    int shown_ = 0;             // the context of the topic on show; 0 before the first
+    std::vector<int> earlier_;  // the topics shown before it, the last one latest
+    QPointer<QWidget> owner_;   // the window that asked last
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/install-deps.sh as a user without root and without sudo meets it, with every
 # package missing: it prints the one apt-get line to run as root and exits 1, and the
-# program's mode asks for the program's packages only.
+# program's and the demo's modes ask for their own packages only.
 # Usage: install-deps-without-root.sh SOURCE_DIR. Exit 77 without user namespaces.
 set -uo pipefail
 source_dir=$1
@@ -43,5 +43,6 @@ check() {
 }
 check --program qt6-base-dev libgtest-dev
 check --package dpkg-dev xvfb
+check --demo xvfb libgtest-dev
 check "" libgtest-dev ""
 exit $failed

@@ -9,5 +9,8 @@ class FakeClock : public Clock {
     SystemTime now{2004, 3, 4, 18, 10, 20, 30, 400};
 
     std::int32_t runClockMs() override { return nowMs; }
+    std::int64_t utcNow = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
+
     SystemTime localTime() override { return now; }
+    std::int64_t utcSeconds() override { return utcNow; }
 };

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "storage/SharedStatusMetrics.h"
-#include "storage/SharedStatusText.h"
+#include "tools/quenvor-status/SharedStatusMetrics.h"
+#include "tools/quenvor-status/SharedStatusText.h"
 
 namespace {
 

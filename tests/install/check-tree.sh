@@ -1,12 +1,15 @@
-# Sourced by the install tests. check_tree ROOT: the installed files under ROOT are exactly
-# those of installed-files.txt, with their modes, icons of their folder's size, a valid
+# Sourced by the install tests. check_tree ROOT [FILE...]: the installed files under ROOT
+# are exactly those of installed-files.txt and the FILEs (what only the package holds),
+# with their modes, icons of their folder's size, a valid
 # desktop entry and AppStream metadata, and manual pages that format without a warning.
 # Prints what is wrong and returns non-zero.
 check_tree() {
     local root=$1 bad=0 f
-    local expected="$(dirname "${BASH_SOURCE[0]}")/installed-files.txt"
+    shift
+    local expected
+    expected=$(sort "$(dirname "${BASH_SOURCE[0]}")/installed-files.txt" <(printf '%s\n' "$@" | sed '/^$/d'))
     local difference
-    difference=$(diff -u "$expected" <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort))
+    difference=$(diff -u <(echo "$expected") <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort))
     if [ -n "$difference" ]; then
         echo "FAIL: the installed files differ from installed-files.txt:"
         echo "$difference"
@@ -18,7 +21,7 @@ check_tree() {
     while read -r f; do
         case $f in bin/*) continue ;; esac
         [ "$(stat -c %a "$root/$f" 2> /dev/null)" = 644 ] || { echo "FAIL: $f is not 0644"; bad=1; }
-    done < "$expected"
+    done <<< "$expected"
     for f in "$root"/share/icons/hicolor/*x*/apps/*.png; do
         local size=${f#"$root/share/icons/hicolor/"}
         size=${size%%/*}

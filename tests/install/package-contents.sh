@@ -19,7 +19,7 @@ dpkg-deb -x "$deb" "$work/root"
 bad=0
 [ -z "$(find "$work/root" -mindepth 1 -maxdepth 1 ! -name usr)" ] ||
     { echo "FAIL: the package installs outside /usr"; bad=1; }
-check_tree "$work/root/usr" || bad=1
+check_tree "$work/root/usr" share/lintian/overrides/quenvor || bad=1
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libqt6gui6 libqt6core6 libcanberra0 libstdc++6 libc6 \

@@ -54,7 +54,7 @@ TEST_F(DecimalComma, LogVoltageAndTotalLifeWithAPoint) {
     h.historyRemainingSecs[0] = 11952;
     h.historyTotalLifeHours[0] = 3.32f;
     h.historyNext = 1;
-    writeLog(window, 1);
+    writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
     const std::string log = files.files[logFilePath];
     EXPECT_NE(log.find("BAT0, SMP, Lithium Ion, 12.37\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(", 58%, 3.32, 11952\r\n"), std::string::npos) << log;

@@ -51,6 +51,47 @@ TEST(QtHelpViewer, ShowsTheTopicAskedForAndFollowsItsLinks) {
     EXPECT_FALSE(viewer.showTopic(noWindow, helpFile, 1234));
 }
 
+// The keys of a desktop help viewer, pressed where the keyboard focus is (the topic's
+// text), on the real window: Escape and Ctrl+W close it, Alt+Left goes back one topic.
+TEST(QtHelpViewer, EscapeAndCtrlWCloseItAltLeftGoesBack) {
+    struct Case {
+        const char* situation;
+        std::vector<int> links;  // followed after opening the topic of 2002
+        QKeyCombination keys;
+        bool open;
+        const char* showing;  // the start of the topic shown after the keys
+    };
+    const Case cases[] = {
+        {"escape_closes", {}, Qt::Key_Escape, false, "Battery information"},
+        {"ctrl_w_closes", {}, Qt::CTRL | Qt::Key_W, false, "Battery information"},
+        {"alt_left_after_a_link", {2000}, Qt::ALT | Qt::Key_Left, true, "Battery information"},
+        {"alt_left_after_two_links",
+         {2000, 2003},
+         Qt::ALT | Qt::Key_Left,
+         true,
+         "The Quenvor main window"},
+        {"alt_left_on_the_first_topic", {}, Qt::ALT | Qt::Key_Left, true, "Battery information"},
+        {"left_alone_stays", {2000}, Qt::Key_Left, true, "The Quenvor main window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        QtWindowSystem windows;
+        QtHelpViewer viewer(windows);
+        ASSERT_TRUE(viewer.showTopic(noWindow, helpFile, 2002));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.window()));
+        auto* browser = viewer.window()->findChild<QTextBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        for (const int context : c.links) {
+            emit browser->anchorClicked(QUrl(QString("#topic-%1").arg(context)));
+        }
+        browser->setFocus();
+        QTest::keyClick(browser, c.keys.key(), c.keys.keyboardModifiers());
+        EXPECT_EQ(viewer.window()->isVisible(), c.open);
+        EXPECT_TRUE(browser->toPlainText().startsWith(c.showing))
+            << browser->toPlainText().left(40).toStdString();
+    }
+}
+
 TEST(QtShellOpen, ReportsWhatTheOpenerDid) {
     const std::pair<const char*, bool> cases[] = {
         {"true", true},

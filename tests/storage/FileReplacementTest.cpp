@@ -127,7 +127,7 @@ TEST_F(FileReplacementTest, SymlinkedSettingsUpdateTheirTarget) {
     fs::create_directories(fs::path(logFile()).parent_path());
     fs::create_symlink(tree.path() + "/elsewhere/log.txt", logFile());
     logFilePath = logFile();
-    writeLog(noWindow, 1);
+    writeLog(noWindow, 1, monitorState.history, monitorState.slotDescriptions);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(fs::is_symlink(logFile()));
     EXPECT_EQ(bytesOf(tree.path() + "/elsewhere/log.txt").rfind("Unique ID, Manufacturer", 0), 0u);
@@ -294,7 +294,7 @@ TEST_F(FileReplacementTest, ReadOnlyFileSystemKeepsTheOldBytesAndSaysWhy) {
             return kept;
         }
         logFilePath = logFile();
-        writeLog(noWindow, 1);
+        writeLog(noWindow, 1, monitorState.history, monitorState.slotDescriptions);
         if (boxes.shown.size() != 1 ||
             boxes.shown[0].text != "Could not create the Battery monitor logfile\n" + logFile()) {
             return std::string("the log's failure was not shown as it should be");

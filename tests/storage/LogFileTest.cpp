@@ -45,7 +45,7 @@ class LogFileTest : public EngineTest {
 };
 
 TEST_F(LogFileTest, NoRunAndNoSamplesGiveTheHeadersOnly) {
-    writeLog(window, 1);
+    writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
     EXPECT_EQ(file(), header);
 }
 
@@ -62,7 +62,7 @@ TEST_F(LogFileTest, SlotLinesAndSampleLines) {
     store(85, 9213);
     store(84, 9100, 3.4f, SystemTime{2004, 3, 4, 18, 14, 5, 19, 0});
     store(84, -1, 0.0f, SystemTime{2004, 3, 4, 18, 14, 5, 29, 0});
-    writeLog(window, 1);
+    writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
     EXPECT_EQ(file(),
               "Unique ID, Manufacturer, Chemistry, Voltage (Volts)\r\n"
               "LGC45N1153382, LGC, Lithium Ion, 16.81\r\n"
@@ -87,7 +87,8 @@ TEST_F(LogFileTest, NumbersAreWrittenExactlyAsPrintfWritesThem) {
             const int percent = number == -1 ? 0 : number;  // -1 would mark an empty entry
             store(percent, number, value, time);
             int lines = 0;
-            const std::string text = logText(lines);
+            const std::string text =
+                logText(monitorState.history, monitorState.slotDescriptions, lines);
             char expected[200];
             std::snprintf(expected, sizeof expected,
                           "%04d-%02d-%02d, %02d:%02d:%02d, %d%%, %0.2f, %d\r\n", time.year,
@@ -102,21 +103,31 @@ TEST_F(LogFileTest, EveryRewriteShowsTheEntriesAsTheyAreNow) {
     store(80, 100);
     store(70, 200);
     int lines = 0;
-    const std::string first = logText(lines);
+    const std::string first = logText(monitorState.history, monitorState.slotDescriptions, lines);
     ASSERT_NE(first.find(", 70%, 3.42, 200\r\n"), std::string::npos);
     // The same entry rewritten in place (each field in turn), and a Clear with new samples.
     SampleHistory& h = monitorState.history;
     h.historyPercent[1] = 65;
-    EXPECT_NE(logText(lines).find(", 65%, 3.42, 200\r\n"), std::string::npos);
+    EXPECT_NE(logText(monitorState.history, monitorState.slotDescriptions, lines)
+                  .find(", 65%, 3.42, 200\r\n"),
+              std::string::npos);
     h.historyRemainingSecs[1] = 201;
-    EXPECT_NE(logText(lines).find(", 65%, 3.42, 201\r\n"), std::string::npos);
+    EXPECT_NE(logText(monitorState.history, monitorState.slotDescriptions, lines)
+                  .find(", 65%, 3.42, 201\r\n"),
+              std::string::npos);
     h.historyTotalLifeHours[1] = std::nanf("");
-    EXPECT_NE(logText(lines).find(", 65%, nan, 201\r\n"), std::string::npos);
+    EXPECT_NE(logText(monitorState.history, monitorState.slotDescriptions, lines)
+                  .find(", 65%, nan, 201\r\n"),
+              std::string::npos);
     h.historyTime[1].second = 10;
-    EXPECT_NE(logText(lines).find("14:05:10, 65%, nan, 201\r\n"), std::string::npos);
+    EXPECT_NE(logText(monitorState.history, monitorState.slotDescriptions, lines)
+                  .find("14:05:10, 65%, nan, 201\r\n"),
+              std::string::npos);
     Clear(window);
     store(12, 5);
-    EXPECT_EQ(logText(lines).substr(header.size()), "2004-03-18, 14:05:09, 12%, 3.42, 5\r\n");
+    EXPECT_EQ(
+        logText(monitorState.history, monitorState.slotDescriptions, lines).substr(header.size()),
+        "2004-03-18, 14:05:09, 12%, 3.42, 5\r\n");
     EXPECT_EQ(lines, 1);
 }
 
@@ -141,7 +152,8 @@ TEST_F(LogFileTest, VisitsTheRingFromTheOldestSample) {
             store(50, i);
         }
         int lines = 0;
-        const std::string text = logText(lines);
+        const std::string text =
+            logText(monitorState.history, monitorState.slotDescriptions, lines);
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(lineCount(text), 3 + c.lines);
         const std::size_t firstLine = header.size();
@@ -153,9 +165,9 @@ TEST_F(LogFileTest, VisitsTheRingFromTheOldestSample) {
 }
 
 TEST_F(LogFileTest, QuietAndRequestedModes) {
-    writeLog(window, 1);
+    writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
     EXPECT_TRUE(boxes.shown.empty()) << "quiet: no box without entries";
-    writeLog(window, 0);
+    writeLog(window, 0, monitorState.history, monitorState.slotDescriptions);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
               "There are no logged results to view.\nRun Quenvor for a period before viewing "
@@ -166,17 +178,17 @@ TEST_F(LogFileTest, QuietAndRequestedModes) {
     EXPECT_EQ(file(), header) << "the headers stay on disk";
 
     store(85, 9213);
-    writeLog(window, 1);
+    writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
     EXPECT_TRUE(shell.opened.empty()) << "quiet: the editor is not opened";
-    writeLog(window, 0);
+    writeLog(window, 0, monitorState.history, monitorState.slotDescriptions);
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0], "/opt/quenvor/quenvorlog.txt");
 }
 
 TEST_F(LogFileTest, EditorFailureIsReportedWhenItIsKnown) {
     store(85, 9213);
-    writeLog(window, 0);
-    writeLog(window, 0);
+    writeLog(window, 0, monitorState.history, monitorState.slotDescriptions);
+    writeLog(window, 0, monitorState.history, monitorState.slotDescriptions);
     ASSERT_EQ(shell.pending.size(), 2u);
     shell.pending[0](true);
     EXPECT_TRUE(boxes.shown.empty());
@@ -193,16 +205,17 @@ TEST_F(LogFileTest, FileThatCannotBeCreated) {
     files.replaceFails = true;
     store(85, 9213);
     boxes.whileOpen = [&] {
-        writeLog(window, 1);  // a tick inside the box's loop
-        writeLog(window, 1);
+        writeLog(window, 1, monitorState.history,
+                 monitorState.slotDescriptions);  // a tick inside the box's loop
+        writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
     };
-    writeLog(window, 1);
+    writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
     ASSERT_EQ(boxes.shown.size(), 1u) << "one box at a time";
     EXPECT_EQ(boxes.shown[0].text,
               "Could not create the Battery monitor logfile\n/opt/quenvor/quenvorlog.txt");
     EXPECT_EQ(boxes.shown[0].caption, "Error writing logfile to disk");
     boxes.whileOpen = nullptr;
-    writeLog(window, 0);
+    writeLog(window, 0, monitorState.history, monitorState.slotDescriptions);
     EXPECT_EQ(boxes.shown.size(), 2u) << "the next failure shows again, in both modes";
     EXPECT_TRUE(shell.opened.empty());
 }
@@ -214,7 +227,7 @@ TEST_F(LogFileTest, AutoLoggingRewritesAfterEveryTick) {
     sampleTick(window);
     sampleTick(window);
     int lines = 0;
-    logText(lines);
+    logText(monitorState.history, monitorState.slotDescriptions, lines);
     EXPECT_EQ(lines, 2);
     EXPECT_NE(file().find(", 77%, "), std::string::npos);
     settings.record.autoLog = 2;  // only exactly 1 is on

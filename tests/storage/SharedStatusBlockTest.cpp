@@ -22,10 +22,10 @@
 #include "platform/Ports.h"
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/StandardError.h"
-#include "storage/SharedStatusText.h"
 #include "support/FixtureTree.h"
 #include "support/ScopedEnvironment.h"
 #include "support/StreamText.h"
+#include "tools/quenvor-status/SharedStatusText.h"
 
 namespace {
 

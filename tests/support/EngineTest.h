@@ -16,6 +16,7 @@
 #include "fakes/FakeSystemPower.h"
 #include "fakes/FakeWindowSystem.h"
 #include "fakes/RecordingDisplayHooks.h"
+#include "history/HistoryRecorder.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "storage/Settings.h"
@@ -67,6 +68,7 @@ class EngineTest : public testing::Test {
         ports.desktopNotifier = &notifier;
         displayHooks = displayUnderTest;
         monitorState = MonitorState{};
+        historyRecorder = HistoryRecorderState{};
         powerStatus = SystemPowerStatus{};
         settings.record = Settings().record;
         Clear(window);

@@ -22,6 +22,7 @@ int __real_fsync(int fd);
 int __real_unlink(const char* path);
 int __real_mkdir(const char* path, mode_t mode);
 int __real_open(const char* path, int flags, ...);
+int __real_openat(int folderFd, const char* path, int flags, ...);
 ssize_t __real_read(int fd, void* buffer, size_t bytes);
 int __real_close(int fd);
 int __real_fstat(int fd, struct stat* info);
@@ -57,28 +58,67 @@ const std::string* watched(int fd) {
 
 }  // namespace
 
-extern "C" int __wrap_open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
-    const int fd = __real_open(path, flags, mode);
+namespace {
+
+// Notes an open of path (absolute, or relative to the open folder folderFd) that gave fd.
+void noteOpen(int folderFd, const char* path, int fd) {
     Recording& r = recording();
-    const std::string text = path;
-    if (r.recorder != nullptr && text.starts_with(r.folder)) {
+    if (r.recorder == nullptr) {
+        return;
+    }
+    std::string text = path;
+    if (folderFd != AT_FDCWD && !text.starts_with('/')) {
+        // The folder's own path, as the kernel knows it.
+        char folder[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(folderFd);
+        const ssize_t length = ::readlink(link.c_str(), folder, sizeof folder);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof folder) {
+            return;
+        }
+        text = std::string(folder, static_cast<std::size_t>(length)) + '/' + text;
+    }
+    if (text.starts_with(r.folder)) {
         std::string_view rest = std::string_view(text).substr(r.folder.size());
         if (rest.starts_with('/')) {
             rest.remove_prefix(1);
         }
-        const std::string relative = rest.empty() ? std::string(".") : std::string(rest);
-        note("open", relative, fd);
-        if (fd >= 0) {
-            r.paths[fd] = relative;
-        }
+        text = rest.empty() ? std::string(".") : std::string(rest);
+    } else {
+        return;
     }
+    note("open", text, fd);
+    if (fd >= 0) {
+        r.paths[fd] = text;
+    }
+}
+
+mode_t modeOf(int flags, va_list arguments) {
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        return va_arg(arguments, mode_t);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// An openat counts as an "open" of the path it reaches.
+extern "C" int __wrap_open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    const int fd = __real_open(path, flags, mode);
+    noteOpen(AT_FDCWD, path, fd);
+    return fd;
+}
+
+extern "C" int __wrap_openat(int folderFd, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    const int fd = __real_openat(folderFd, path, flags, mode);
+    noteOpen(folderFd, path, fd);
     return fd;
 }
 

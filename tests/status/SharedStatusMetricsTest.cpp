@@ -1,4 +1,4 @@
-#include "storage/SharedStatusMetrics.h"
+#include "tools/quenvor-status/SharedStatusMetrics.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

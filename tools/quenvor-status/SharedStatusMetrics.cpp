@@ -1,4 +1,4 @@
-#include "storage/SharedStatusMetrics.h"
+#include "tools/quenvor-status/SharedStatusMetrics.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,8 +7,8 @@
 
 #include "platform/linux/LinuxSharedMemory.h"
 #include "resources/ProductIdentity.h"
-#include "storage/SharedStatusMetrics.h"
-#include "storage/SharedStatusText.h"
+#include "tools/quenvor-status/SharedStatusMetrics.h"
+#include "tools/quenvor-status/SharedStatusText.h"
 
 namespace {
 

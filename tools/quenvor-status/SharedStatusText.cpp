@@ -1,4 +1,4 @@
-#include "storage/SharedStatusText.h"
+#include "tools/quenvor-status/SharedStatusText.h"
 
 #include <cstdarg>
 #include <cstdio>

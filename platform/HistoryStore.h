@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The battery history that lasts across runs: a per-user database of the packs seen, their
+// capacity over the months and their charge minute by minute. Times are UTC seconds since
+// 1970; capacities in mWh, rates in mW (negative while discharging), as the battery records
+// carry them.
+
+// One battery at one minute, as the recorder hands it over.
+struct HistoryBatteryReading {
+    std::string uniqueId;  // the pack's unique ID, any bytes: the key of a physical pack
+    std::string manufacturer;
+    std::string model;
+    std::string serialNumber;
+    std::string chemistry;                // the four-character code, without trailing zeros
+    bool hasCapacity = false;             // the three values below were read
+    std::uint32_t designCapacity = 0;     // mWh
+    std::uint32_t fullCapacity = 0;       // mWh: the full-charge capacity now
+    std::uint32_t cycleCount = 0;         // 0 when the battery does not count them
+    bool hasCharge = false;               // the four values below were read
+    std::int32_t percentTenths = 0;       // charge in tenths of a percent, 0 to 1000
+    std::uint32_t remainingCapacity = 0;  // mWh
+    std::int32_t rate = 0;                // mW, negative while discharging
+    std::uint8_t acLineStatus = 255;      // 0 offline, 1 online, 255 unknown
+};
+
+// The readings of one minute: at most one row per battery and minute is kept.
+struct HistoryMinute {
+    std::int64_t minuteStart = 0;  // UTC seconds, a multiple of 60
+    std::vector<HistoryBatteryReading> batteries;
+};
+
+enum class HistoryWrite {
+    Written,     // every minute is in the database
+    Busy,        // another writer holds the database: nothing written, try again later
+    Unavailable  // the database cannot be written (the store has said why, once)
+};
+
+// A pack the history knows.
+struct HistoryBattery {
+    std::int64_t id = 0;  // the database's own number for it
+    std::string uniqueId;
+    std::string manufacturer;
+    std::string model;
+    std::string serialNumber;
+    std::string chemistry;
+    std::uint32_t designCapacity = 0;  // mWh, 0 unknown
+    std::int64_t firstSeen = 0;        // UTC seconds
+    std::int64_t lastSeen = 0;
+};
+
+struct CapacityPoint {
+    std::int64_t time = 0;             // UTC seconds
+    std::uint32_t fullCapacity = 0;    // mWh
+    std::uint32_t designCapacity = 0;  // mWh
+    std::uint32_t cycleCount = 0;
+};
+
+struct ChargePoint {
+    std::int64_t time = 0;  // UTC seconds, a minute's start
+    std::int32_t percentTenths = 0;
+    std::uint32_t remainingCapacity = 0;  // mWh
+    std::int32_t rate = 0;                // mW, negative while discharging
+    std::uint8_t acLineStatus = 255;
+};
+
+// The average discharge of one week: the minutes in which the battery discharged.
+struct WeeklyDischarge {
+    std::int64_t weekStart = 0;       // UTC seconds of the week's Monday, 00:00
+    double averageDischargeMw = 0.0;  // positive
+    std::int64_t minutes = 0;
+};
+
+class HistoryStore {
+  public:
+    virtual ~HistoryStore() = default;
+
+    // Writes the minutes in one transaction. Rows of a battery and minute (or day of
+    // capacity) that exist stay as they are. Never waits for another writer.
+    virtual HistoryWrite write(const std::vector<HistoryMinute>& minutes) = 0;
+
+    // Reading, for the report: empty when there is nothing or the database cannot be read.
+    virtual std::vector<HistoryBattery> batteries() = 0;
+    virtual std::vector<CapacityPoint> capacityHistory(std::int64_t batteryId,
+                                                       std::int64_t since) = 0;
+    virtual std::vector<ChargePoint> chargeHistory(std::int64_t batteryId, std::int64_t since) = 0;
+    virtual std::vector<WeeklyDischarge> weeklyDischarge(std::int64_t batteryId,
+                                                         std::int64_t since) = 0;
+};
