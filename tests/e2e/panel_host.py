@@ -48,6 +48,10 @@ loop = GLib.MainLoop()
 
 def fail(text):
     print("FAIL: " + text, flush=True)
+    try:
+        print("--- quenvor's output:\n" + open(os.path.join(work, "quenvor.out")).read(), flush=True)
+    except OSError:
+        pass
     sys.exit(1)
 
 
@@ -218,8 +222,10 @@ check("keep-running-when-closed=true" in open(conf).read(), "and stored in quenv
 
 # No window until the icon is clicked.
 def main_window_mapped():
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quenvor - "],
-                           capture_output=True, text=True)
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quenvor - ",
+                            "getwindowname", "%@"], capture_output=True, text=True)
+    if found.stdout.strip():
+        print("shown: " + found.stdout.strip().replace("\n", ", "), flush=True)
     return found.stdout.strip() != ""
 
 
