@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/ComparisonRateTable.h"
 #include "app/DrawingObjects.h"
@@ -59,7 +60,8 @@ void drawBackground(Canvas& c, int w) {
     c.selectFont(previousFont);
 }
 
-void drawSummary(Canvas& canvas, WindowHandle window, const BatterySlotSet& set) {
+// Draws the three summary lines; returns them, one to a line, for screen readers.
+std::string drawSummary(Canvas& canvas, WindowHandle window, const BatterySlotSet& set) {
     const Rect client = ports.windowSystem->controlRect(window, ID_CHART);
     const int width = client.right - client.left;
     std::int32_t capSum = 0;
@@ -90,6 +92,7 @@ void drawSummary(Canvas& canvas, WindowHandle window, const BatterySlotSet& set)
                   static_cast<std::uint32_t>(fullSum), absoluteUnits ? " mWh" : "");
     const TextExtent first = canvas.textExtent(line);
     canvas.textOut(width - first.cx - 5, 10, line);
+    std::string lines = std::string(line) + "\n";
 
     const auto drop = static_cast<std::int32_t>(static_cast<std::uint32_t>(startSum) -
                                                 static_cast<std::uint32_t>(capSum));
@@ -97,14 +100,17 @@ void drawSummary(Canvas& canvas, WindowHandle window, const BatterySlotSet& set)
                   magnitude(drop), absoluteUnits ? " mWh" : "");
     const TextExtent second = canvas.textExtent(line);
     canvas.textOut(width - second.cx - 5, first.cy + 20, line);
+    lines += std::string(line) + "\n";
 
     std::snprintf(line, sizeof line, "%s %ld%s", rateSum < 0 ? "Discharge rate" : "Charge rate",
                   magnitude(rateSum), absoluteUnits ? " mW" : "");
     const TextExtent third = canvas.textExtent(line);
     canvas.textOut(width - third.cx - 5, first.cy + 20 + second.cy + 10, line);
+    lines += std::string(line) + "\n";
 
     canvas.setBackgroundMode(BackgroundMode::Opaque);
     canvas.selectFont(previousFont);
+    return lines;
 }
 
 }  // namespace
@@ -191,8 +197,17 @@ void paintChart(WindowHandle window) {
     }
     c.polylineTo(std::span<const Point>(curve, static_cast<std::size_t>(count)));
 
+    std::string description;
     if (monitorState.runSlotSet) {
-        drawSummary(c, window, *monitorState.runSlotSet);
+        description = drawSummary(c, window, *monitorState.runSlotSet);
     }
     c.selectPen(previousPen);
+
+    // A screen reader reads the chart as its summary and the last sample's charge.
+    if (count > 0) {
+        const int last = (start + count - 1) % SampleHistory::capacity;
+        std::snprintf(label, sizeof label, "Last charge %d%%", history.historyPercent[last]);
+        description += label;
+    }
+    ports.windowSystem->describeControl(window, ID_CHART, "Charge chart", description.c_str());
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,15 +41,21 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
-    DisplayApplication application(argc, argv);
+    StandardErrorLines standardError;  // every line of the program's own, never waiting
+    DisplayApplication application(argc, argv, standardError);
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
+    // Snapshots of the batteries on a thread of their own, handed to the window thread by
+    // its event loop, so that a slow battery never holds up the window.
+    powerSupplies.readOnThread([](std::function<void()> handOver) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(handOver),
+                                  Qt::QueuedConnection);
+    });
     LinuxBatteryDriver batteryDriver(powerSupplies);
     LinuxSystemPower systemPower(powerSupplies);
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;
-    StandardErrorLines standardError;  // every line of the program's own, never waiting
     LinuxSharedMemory sharedMemory(LinuxSharedMemory::userRuntimeFolder(), "/dev/shm",
                                    &standardError);
     LinuxOsVersion osVersion;
@@ -75,6 +82,7 @@ int main(int argc, char** argv) {
     ports.powerInformation = &powerInformation;
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
+    ports.diagnostics = &standardError;
     // The battery history, opened before the first reading so that no tick waits for it.
     SqliteHistoryStore historyStore(historyFilePath());
     historyStore.open();
@@ -86,8 +94,7 @@ int main(int argc, char** argv) {
     // Without a display there is no window to end through: the settings and the record are
     // seen to here, and the process ends with 1, as it would have.
     application.onDisplayLost([] {
-        const std::string line = endWithoutDisplay() + "\n";
-        std::fputs(line.c_str(), stderr);
+        tellStandardError(endWithoutDisplay());
         std::_Exit(1);
     });
 

@@ -173,11 +173,12 @@ bool confirm(WindowHandle dialog) {
 }
 
 // "Browse": the chosen file's full path into the sound file edit; nothing on a cancel,
-// nor for a path longer than the field holds.
+// nor for a path longer than the field holds. The chooser starts at the file in the edit.
 void chooseSoundFile(WindowHandle dialog) {
     std::string path;
     if (ports.fileChooser->chooseExistingFile(dialog, "Select a sound file", "Wave Files (*.wav)",
-                                              "*.wav", "wav", path) &&
+                                              "*.wav", "wav",
+                                              windows().controlText(dialog, ID_SOUND_FILE), path) &&
         path.size() <= soundFileBytes) {
         windows().setControlText(dialog, ID_SOUND_FILE, path.c_str());
     }

@@ -12,9 +12,12 @@
 #include "platform/SystemPower.h"
 #include "platform/WindowSystem.h"
 
-void takeBackgroundReading() {
-    // One snapshot for the power status and every battery, as a tick takes it. A set of its
-    // own each time, so that a battery put in or swapped since the last reading shows.
+namespace {
+
+// With the snapshot kept, as a tick keeps its own.
+void readingTaken(WindowHandle) {
+    // A set of its own each time, so that a battery put in or swapped since the last
+    // reading shows.
     std::unique_ptr<BatterySnapshot> snapshot = ports.batteryDriver->takeSnapshot();
     SystemPowerStatus power{};
     if (!ports.systemPower->readStatus(power)) {
@@ -31,6 +34,14 @@ void takeBackgroundReading() {
         recordChargeReading(power, *slots);  // a run records its own samples
     }
     displayHooks.chargeReadingTaken(power, *slots);
+}
+
+}  // namespace
+
+void takeBackgroundReading() {
+    // One snapshot for the power status and every battery, as a tick takes it, away from
+    // the window thread where the platform can.
+    ports.batteryDriver->takeSnapshotThen(readingTaken, mainWindow);
 }
 
 void startBackgroundReadings(WindowHandle window) {

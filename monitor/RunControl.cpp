@@ -11,6 +11,7 @@
 #include "monitor/MonitorState.h"
 #include "monitor/SampleTick.h"
 #include "monitor/TimeText.h"
+#include "platform/BatteryDriver.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Ports.h"
@@ -108,7 +109,10 @@ void Stop(WindowHandle window) {
 void dispatchTimer(WindowHandle window, int timerId) {
     switch (timerId) {
         case TIMER_SAMPLE:
-            sampleTick(window);
+            // The tick and the mini monitor's repaint run once their snapshot of the batteries
+            // is taken, away from the window thread where the platform can: a slow battery
+            // then makes them late, never the window.
+            ports.batteryDriver->takeSnapshotThen(sampleTick, window);
             break;
         case TIMER_CLOCK:
             formatHoursMinutesSeconds(runElapsedMs() / 1000, monitorState.runTimeText,
@@ -116,7 +120,7 @@ void dispatchTimer(WindowHandle window, int timerId) {
             displayHooks.showRunTime(window);
             break;
         case TIMER_MINI:
-            displayHooks.repaintMiniMonitor(window);
+            ports.batteryDriver->takeSnapshotThen(displayHooks.repaintMiniMonitor, window);
             break;
         case TIMER_READING:
             if (monitorState.runState != Running) {

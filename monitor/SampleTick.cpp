@@ -9,6 +9,7 @@
 #include "monitor/MonitorState.h"
 #include "platform/BatteryDriver.h"
 #include "platform/Clock.h"
+#include "platform/Diagnostics.h"
 #include "platform/MessageBox.h"
 #include "platform/Ports.h"
 #include "platform/Sound.h"
@@ -25,6 +26,9 @@ constexpr float hoursPerSecond = 1.0f / 3600.0f;
 // Set while a tick's failure box is open: ticks that fall due meanwhile (the box's modal
 // loop still delivers timers) count their sample but show no further box.
 bool failureBoxOpen = false;
+
+// Set from a failed read until a read works: the cause goes to standard error once a streak.
+bool readFailureTold = false;
 
 // An estimate in whole seconds, truncated toward zero and kept within the signed 32-bit
 // range that the history and the status fields read it as.
@@ -56,6 +60,11 @@ void sampleTick(WindowHandle window) {
     state.sampleCount += 1;
     if (!read) {
         snapshot.reset();  // ticks inside the box's loop take snapshots of their own
+        if (!readFailureTold && ports.diagnostics != nullptr) {
+            ports.diagnostics->tell("quenvor: Error getting battery status: " +
+                                    ports.systemPower->lastErrorText());
+        }
+        readFailureTold = true;
         if (!failureBoxOpen) {
             failureBoxOpen = true;
             ports.messageBoxes->show(window, "Error getting battery status.\n", "Error",
@@ -64,6 +73,7 @@ void sampleTick(WindowHandle window) {
         }
         return;
     }
+    readFailureTold = false;
     // A tick may have run inside the box of another and a Stop inside that: check again.
     if (!state.runSlotSet) {
         return;

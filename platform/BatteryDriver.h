@@ -67,6 +67,15 @@ class BatteryDriver {
     // finds nothing makes the calls fail as they would without it.
     virtual std::unique_ptr<BatterySnapshot> takeSnapshot() = 0;
 
+    // Takes a snapshot away from the window thread where the platform can, then calls
+    // then(window) on the window thread with that snapshot kept (as takeSnapshot keeps one),
+    // so that what then() reads is answered at once. A request for a then and a window that
+    // still wait for their snapshot is that request: as a window system delivers one
+    // pending timer per timer, slow readings make later calls late rather than piling up.
+    // Where the platform cannot (and in the fakes) the snapshot is taken at once and then()
+    // runs before this returns. Once the program is asked to end, then() may never run.
+    virtual void takeSnapshotThen(void (*then)(WindowHandle), WindowHandle window) = 0;
+
     // The set of present battery device interfaces; null when it cannot be made. The
     // parent window is the one that any platform prompt would belong to.
     virtual std::unique_ptr<BatteryDeviceSet> createDeviceSet(WindowHandle parent) = 0;

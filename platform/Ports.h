@@ -3,6 +3,7 @@
 class BatteryDriver;
 class Clock;
 class DesktopNotifier;
+class Diagnostics;
 class FileChooser;
 class FileSystem;
 class HelpViewer;
@@ -39,6 +40,7 @@ struct Ports {
     HistoryStore* historyStore = nullptr;            // none: no history is recorded
     StatusIcon* statusIcon = nullptr;                // null: no panel icon
     PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
+    Diagnostics* diagnostics = nullptr;              // standard error; null: nowhere
 };
 
 extern Ports ports;

@@ -158,8 +158,8 @@ class WindowSystem {
     // Drawing into an off-screen picture of a popup window's whole client area; destroying
     // the canvas shows it in one step. Null for other windows.
     virtual std::unique_ptr<Canvas> paintWindow(WindowHandle window) = 0;
-    // The background colour of a window's client area (text fields, lists): white in a
-    // light theme.
+    // The background colour of a window's client area, which a layered window's white
+    // see-through colour matches: white, whatever the desktop's theme.
     virtual Rgb windowColour() = 0;
     virtual Point clientToScreen(WindowHandle window, Point client) = 0;
     // Every mouse message goes to window, wherever the mouse is, until releaseMouse.
@@ -181,4 +181,9 @@ class WindowSystem {
     virtual void setProgressPosition(WindowHandle window, int controlId, int position) = 0;
     // An icon button's picture: the icon resource's name.
     virtual void setButtonIcon(WindowHandle window, int controlId, const char* iconName) = 0;
+
+    // What a screen reader reads of a control that shows a picture: its name and a
+    // description of what the picture shows.
+    virtual void describeControl(WindowHandle window, int controlId, const char* name,
+                                 const char* description) = 0;
 };

@@ -37,7 +37,7 @@ constexpr ControlTemplate controls[] = {
     {-1, K::Icon, "QUENVOR", 5, 2, 20, 20},
     {1017, K::ValueField, "N/A", 75, 142, 35, 11},
     {1018, K::RightLabel, "Discharge Rate", 16, 142, 51, 11},
-    {1020, K::RightLabel, "Comparison Rate", 10, 156, 58, 11},
+    {1020, K::RightLabel, "Comparison Rate", 10, 156, 58, 11, false, 1021},
     {-1, K::Bitmap, "105", 6, 143, 3, 6},
     {-1, K::Bitmap, "104", 6, 158, 3, 6},
     {1032, K::GroupBox, "Battery details", 6, 24, 109, 81},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Ports.h"
@@ -17,6 +18,10 @@ namespace {
 // Set while the box for a file that cannot be created is open: ticks that fall due in
 // its modal loop do not stack another.
 bool createFailureBoxOpen = false;
+
+// Set from a failed write until a write works: the cause goes to standard error once a
+// streak.
+bool writeFailureTold = false;
 
 // The log file's line of a history entry as it was last written, with the values it was
 // made from: a rewrite formats only the entries whose values changed since.
@@ -163,6 +168,11 @@ void writeLog(WindowHandle window, int quiet, const SampleHistory& history,
     const std::string text = logText(history, slots, lines);
     // Rewritten after every sample with auto-logging: no disk flush each time.
     if (!ports.fileSystem->replaceFile(logFilePath, text, FileSystem::Durability::Cached)) {
+        if (!writeFailureTold && ports.diagnostics != nullptr) {
+            ports.diagnostics->tell("quenvor: Error writing logfile to disk: " + logFilePath +
+                                    ": " + ports.fileSystem->lastErrorText());
+        }
+        writeFailureTold = true;
         if (!createFailureBoxOpen) {
             const std::string message =
                 "Could not create the Battery monitor logfile\n" + logFilePath;
@@ -173,6 +183,7 @@ void writeLog(WindowHandle window, int quiet, const SampleHistory& history,
         }
         return;
     }
+    writeFailureTold = false;
     if (quiet) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/linux/FolderListing.h"
 #include "platform/linux/NaturalOrder.h"
@@ -48,6 +49,7 @@ std::shared_ptr<const ClassSnapshot> ClassSnapshot::read(const std::string& root
     const UniqueFd classFd = openFolder(root);
     std::vector<FolderEntry> entries;
     if (!classFd.valid() || !listSupplies(classFd.get(), entries)) {
+        snapshot->listError = errno;
         layouts.clear();
         return snapshot;
     }

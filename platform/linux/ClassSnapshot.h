@@ -26,6 +26,7 @@ struct ClassSnapshot {
     };
 
     bool listed = false;  // false when the class folder could not be read
+    int listError = 0;    // then the errno of the failed listing
     std::vector<Supply> supplies;
     std::uint8_t lineStatus = AC_LINE_UNKNOWN;
 

@@ -282,6 +282,10 @@ std::unique_ptr<BatterySnapshot> LinuxBatteryDriver::takeSnapshot() {
     return supplies_.takeSnapshot();
 }
 
+void LinuxBatteryDriver::takeSnapshotThen(void (*then)(WindowHandle), WindowHandle window) {
+    supplies_.takeSnapshotThen(then, window);
+}
+
 std::unique_ptr<BatteryDeviceSet> LinuxBatteryDriver::createDeviceSet(WindowHandle) {
     DIR* dir = ::opendir(supplies_.root().c_str());
     if (dir == nullptr) {

@@ -74,6 +74,7 @@ class LinuxBatteryDriver : public BatteryDriver {
     explicit LinuxBatteryDriver(std::string root = "/sys/class/power_supply");
 
     std::unique_ptr<BatterySnapshot> takeSnapshot() override;
+    void takeSnapshotThen(void (*then)(WindowHandle), WindowHandle window) override;
     std::unique_ptr<BatteryDeviceSet> createDeviceSet(WindowHandle parent) override;
     std::unique_ptr<BatteryDevice> openDevice(const char* path) override;
 

@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxSystemPower.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/linux/BatteryReading.h"
@@ -21,6 +23,7 @@ LinuxSystemPower::LinuxSystemPower(std::string root)
 bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
     const std::shared_ptr<const ClassSnapshot> snapshot = supplies_.snapshot();
     if (!snapshot->listed) {
+        lastError_ = snapshot->listError;
         return false;
     }
     const std::uint8_t lineStatus = snapshot->lineStatus;
@@ -100,4 +103,8 @@ bool LinuxSystemPower::readStatus(SystemPowerStatus& status) {
         status.BatteryFullLifeTime = lifeSeconds(fullSum, dischargeSum);
     }
     return true;
+}
+
+std::string LinuxSystemPower::lastErrorText() {
+    return supplies_.root() + ": " + std::strerror(lastError_);
 }

@@ -34,8 +34,11 @@ class LinuxSystemPower : public SystemPower {
     explicit LinuxSystemPower(std::string root = "/sys/class/power_supply");
 
     bool readStatus(SystemPowerStatus& status) override;
+    // "<class folder>: <strerror>" of the listing that failed.
+    std::string lastErrorText() override;
 
   private:
     std::unique_ptr<PowerSupplyClass> own_;
     PowerSupplyClass& supplies_;
+    int lastError_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "platform/qt/DisplayApplication.h"
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +20,7 @@ struct HeldMessage {
 };
 
 QtMessageHandler passOn = nullptr;
+Diagnostics* lines = nullptr;  // standard error, never waited for
 std::vector<HeldMessage>* held = nullptr;
 std::string chosenPlatform;  // empty: the program's own choice, xcb
 void (*displayLost)() = nullptr;
@@ -38,9 +38,14 @@ std::string failureLine(const QString& fatalText) {
            "\": no X server answers there";
 }
 
+// Qt's own messages, as its default handler formats them, on the program's standard error.
+void tellQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    lines->tell(qFormatLogMessage(type, context, text).toStdString());
+}
+
 void startupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", failureLine(text).c_str());
+        lines->tell(failureLine(text));
         std::_Exit(1);
     }
     const char* category = context.category ? context.category : "";
@@ -48,7 +53,7 @@ void startupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         held->push_back({type, category, text});
         return;
     }
-    passOn(type, context, text);
+    tellQtMessage(type, context, text);
 }
 
 // While the program runs: Qt's report of a broken display connection (which it follows by
@@ -60,7 +65,7 @@ void runningMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         lost();
         return;
     }
-    passOn(type, context, text);
+    tellQtMessage(type, context, text);
 }
 
 bool namesPlatform(int argc, char** argv) {
@@ -82,18 +87,19 @@ void requireX11Display() {
     }
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland != nullptr && *wayland != '\0') {
-        std::fprintf(stderr,
-                     "quenvor: this Wayland session offers no X11 display (DISPLAY is not set); "
-                     "quenvor runs on X11 or XWayland\n");
+        lines->tell(
+            "quenvor: this Wayland session offers no X11 display (DISPLAY is not set); "
+            "quenvor runs on X11 or XWayland");
     } else {
-        std::fprintf(stderr, "quenvor: no display to open its window on (DISPLAY is not set)\n");
+        lines->tell("quenvor: no display to open its window on (DISPLAY is not set)");
     }
     std::exit(1);
 }
 
 }  // namespace
 
-DisplayApplication::DisplayApplication(int argc, char** argv) {
+DisplayApplication::DisplayApplication(int argc, char** argv, Diagnostics& diagnostics) {
+    lines = &diagnostics;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform != nullptr && *platform != '\0') {
         chosenPlatform = platform;
@@ -117,7 +123,7 @@ DisplayApplication::DisplayApplication(int argc, char** argv) {
     held = nullptr;
     for (const HeldMessage& m : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());
-        passOn(m.type, context, m.text);
+        tellQtMessage(m.type, context, m.text);
     }
 
     // The desktop entry of the windows, for the desktop's task list and notifications.

@@ -4,13 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Diagnostics.h"
+
 // The program's Qt application, on the display its windows need.
 //
 // Qt is asked for the xcb platform (X11, or XWayland on a Wayland desktop) unless
 // QT_QPA_PLATFORM or a -platform argument names another: the mini monitor and the dialogs
 // place their own windows, which only X11 allows. When no display can be opened (none
-// set, one that does not answer, a platform that cannot start) it prints one line on
-// standard error and ends the process with status 1, where Qt would abort.
+// set, one that does not answer, a platform that cannot start) it says one line through
+// diagnostics (standard error) and ends the process with status 1, where Qt would abort.
+// Qt's own messages go there too while it lives, so that none waits on standard error.
 //
 // Qt sets the process locale from the environment; numbers are then formatted with a
 // point again (LC_NUMERIC "C"), as the log and the status panel write them whatever the
@@ -20,7 +23,7 @@
 // runs before the process ends.
 class DisplayApplication {
   public:
-    DisplayApplication(int argc, char** argv);
+    DisplayApplication(int argc, char** argv, Diagnostics& diagnostics);
     ~DisplayApplication();
 
     // Once the display's connection breaks, Qt would end the process at once. It calls

@@ -1,17 +1,28 @@
 #include "platform/qt/QtFileChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "platform/qt/QtWindowSystem.h"
 
+QString QtFileChooser::startFolderFor(const std::string& current) {
+    const QFileInfo file(QString::fromStdString(current));
+    if (!current.empty() && file.isAbsolute() && file.absoluteDir().exists()) {
+        return file.absolutePath();
+    }
+    return QDir::homePath();
+}
+
 bool QtFileChooser::chooseExistingFile(WindowHandle owner, const char* title,
                                        const char* filterName, const char* pattern,
-                                       const char* defaultExtension, std::string& path) {
+                                       const char* defaultExtension, const std::string& current,
+                                       std::string& path) {
     // On the heap behind a guard: the owner may go while the dialog waits (a SIGTERM ends
     // the program from inside this loop), and the dialog with it.
-    QPointer<QFileDialog> dialog = new QFileDialog(windows_.widget(owner));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(windows_.widget(owner), QString(), startFolderFor(current));
     dialog->setWindowTitle(QString::fromUtf8(title));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QWindow>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/qt/PopupWindow.h"
 #include "platform/qt/SegmentedProgressBar.h"
 #include "platform/qt/TemplateWindow.h"
+#include "platform/qt/WindowAccessibility.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ QtWindowSystem::QtWindowSystem() {
     }
     QApplication::setQuitOnLastWindowClosed(false);  // the program ends by its own quit
     QApplication::setWindowIcon(icon_);
+    installWindowAccessibility();
 }
 
 QtWindowSystem::~QtWindowSystem() {
@@ -348,6 +351,8 @@ void QtWindowSystem::setButtonIcon(WindowHandle handle, int controlId, const cha
 
 void QtWindowSystem::setCheck(WindowHandle handle, int controlId, bool checked) {
     if (auto* button = qobject_cast<QAbstractButton*>(control(handle, controlId))) {
+        // The program's own change sends no command, as only the user's changes do.
+        const QSignalBlocker quiet(button);
         button->setChecked(checked);
     }
 }
@@ -403,9 +408,9 @@ std::unique_ptr<Canvas> QtWindowSystem::paintWindow(WindowHandle handle) {
 }
 
 Rgb QtWindowSystem::windowColour() {
-    const QColor colour = QApplication::palette().color(QPalette::Base);
-    return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-               static_cast<std::uint8_t>(colour.blue())};
+    // White whatever the desktop's theme: a layered window's see-through colour is white,
+    // and a dark theme's colour would stand as a box around what it shows.
+    return Rgb{255, 255, 255};
 }
 
 Point QtWindowSystem::clientToScreen(WindowHandle handle, Point client) {
@@ -438,6 +443,20 @@ void QtWindowSystem::addTooltipTool(WindowHandle handle, int toolId, Rect rect) 
 void QtWindowSystem::setTooltipMaxWidth(WindowHandle handle, int pixels) {
     if (PopupWindow* p = popup(handle)) {
         p->setTipMaxWidth(pixels);
+    }
+}
+
+void QtWindowSystem::describeControl(WindowHandle handle, int controlId, const char* name,
+                                     const char* description) {
+    if (QWidget* c = control(handle, controlId)) {
+        const QString nameText = QString::fromUtf8(name);
+        const QString descriptionText = QString::fromUtf8(description);
+        if (c->accessibleName() != nameText) {
+            c->setAccessibleName(nameText);
+        }
+        if (c->accessibleDescription() != descriptionText) {
+            c->setAccessibleDescription(descriptionText);
+        }
     }
 }
 

@@ -69,6 +69,8 @@ class QtWindowSystem : public WindowSystem {
     void setProgressColours(WindowHandle window, int controlId, Rgb bar, Rgb background) override;
     void setProgressPosition(WindowHandle window, int controlId, int position) override;
     void setButtonIcon(WindowHandle window, int controlId, const char* iconName) override;
+    void describeControl(WindowHandle window, int controlId, const char* name,
+                         const char* description) override;
 
     // The Qt side, for the other Qt ports and for tests.
     TemplateWindow* window(WindowHandle handle) const;

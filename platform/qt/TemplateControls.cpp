@@ -180,6 +180,9 @@ QWidget* TemplateControls::iconButton(const ControlTemplate& c) {
     const int id = c.id;
     button->setAccessibleName(QString::fromUtf8(c.text));
     button->setAutoDefault(false);
+    if (keyFilter_ != nullptr) {
+        button->installEventFilter(keyFilter_);
+    }
     QObject::connect(button, &QPushButton::clicked, &window_,
                      [this, id] { command_(id, NOTIFY_CLICKED); });
     return button;
@@ -243,7 +246,9 @@ QWidget* TemplateControls::edit(const ControlTemplate& c) {
 QWidget* TemplateControls::checkBox(const ControlTemplate& c) {
     auto* box = new QCheckBox(QString::fromUtf8(c.text), &window_);
     const int id = c.id;
-    QObject::connect(box, &QCheckBox::clicked, &window_,
+    // Every change of the mark by the user: a click, Space or a screen reader's toggle
+    // action. The program's own changes are made with the signals blocked.
+    QObject::connect(box, &QCheckBox::toggled, &window_,
                      [this, id] { command_(id, NOTIFY_CLICKED); });
     return box;
 }

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimerEvent>
 #include <QWindow>
 #include <algorithm>
@@ -47,9 +48,13 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
             return QRect(unitsToX(c.x), unitsToY(c.y), unitsToX(c.width), unitsToY(c.height));
         },
         [this](int id, int notification) {
-            send(WindowMessage{MessageKind::Command, id, notification});
+            // A hidden window takes no commands: a screen reader may still reach its
+            // controls.
+            if (isVisible()) {
+                send(WindowMessage{MessageKind::Command, id, notification});
+            }
         },
-        dialog ? nullptr : this);  // Enter presses no button of a window
+        this);
     controls_->build(tpl.controls);
     const QSize client(unitsToX(tpl.width), unitsToY(tpl.height));
     resize(client);
@@ -170,11 +175,18 @@ bool TemplateWindow::focusNextPrevChild(bool next) {
     return dialog_ && QWidget::focusNextPrevChild(next);
 }
 
+// The window watches the keys of its push buttons.
 bool TemplateWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button != nullptr && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            return true;  // a button reacts to Space only; Enter belongs to dialogs
+            // In a dialog the focused push button takes the default's part while it has
+            // the focus: Enter presses it. A window's buttons react to Space only.
+            if (dialog_) {
+                button->click();
+            }
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

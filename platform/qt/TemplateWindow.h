@@ -23,11 +23,13 @@ class TemplateWindow : public QWidget {
     static constexpr int largestX11Window = 32767;
 
     // A dialog has a fixed size, no system menu unless its template asks for one, and keys:
-    // Escape sends ID_CANCEL, Enter the default button's command.
+    // Escape sends ID_CANCEL; Enter presses the focused push button, elsewhere it sends the
+    // default button's command.
     TemplateWindow(QtWindowSystem& system, WindowHandle handle, const WindowTemplate& tpl,
                    WindowProcedure procedure, QWidget* owner, bool dialog);
 
     WindowHandle handle() const { return handle_; }
+    bool isDialog() const { return dialog_; }
     bool send(const WindowMessage& message);
     // The window is gone for the system: its procedure gets no more messages.
     void detachProcedure() { procedure_ = nullptr; }

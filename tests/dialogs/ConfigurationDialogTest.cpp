@@ -714,6 +714,9 @@ TEST_F(ConfigurationDialogTest, BrowsePutsTheChosenPathIntoTheField) {
     EXPECT_EQ(chooser.asked[0].filterName, "Wave Files (*.wav)");
     EXPECT_EQ(chooser.asked[0].pattern, "*.wav");
     EXPECT_EQ(chooser.asked[0].defaultExtension, "wav");
+    // Each time from the file that the field holds then.
+    EXPECT_EQ(chooser.asked[0].current, "/snd/old.wav");
+    EXPECT_EQ(chooser.asked[2].current, "/snd/old.wav");
     EXPECT_FALSE(ended());
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -11,7 +11,8 @@
 # - SIGHUP ends the program as SIGTERM does, and SIGTERM followed at once by SIGHUP loses
 #   no settings and leaves no temporary file;
 # - with the settings on a read-only file system, SIGTERM ends the program within a
-#   second and the text of the box that would have been shown goes to standard error.
+#   second and the text of the box that would have been shown goes to standard error; and
+#   so it does when standard error is a full pipe that nobody reads.
 # Usage: monitor-e2e.sh BUILD_DIR FIXTURE_TREE. Exit 77 when this machine cannot do it.
 set -euo pipefail
 build=$1
@@ -209,6 +210,24 @@ grep -qF "quenvor: Unable to save config: Unable to save configuration file beca
 cmp -s "$settings" "$work/settings.expected" || fail "the read-only settings changed"
 wait_status 1
 
+# 7. The same with standard error a pipe that nobody reads, full before the program starts:
+# what cannot be written at once is dropped, and SIGTERM still ends the program.
+mkfifo "$work/stderr.fifo"
+exec 3<> "$work/stderr.fifo"
+# (a description of the pipe of dd's own takes O_NONBLOCK, so the program's stays blocking)
+dd if=/dev/zero of="$work/stderr.fifo" bs=4096 count=64 oflag=nonblock status=none \
+    2> /dev/null || true
+(cd "$work/cwd" && exec "$work/install/quenvor" /R > "$work/monitor-blocked.log" 2>&3) &
+blocked=$!
+monitors+=("$blocked")
+wait_status 0
+kill -TERM "$blocked"
+wait_gone "$blocked" 10
+exec 3>&-
+cmp -s "$settings" "$work/settings.expected" || fail "the read-only settings changed"
+wait_status 1
+
 echo "end-to-end: files in the XDG folders only; the record shared, removed by the last" \
     "monitor and reported stale after SIGKILL; TERM, HUP and TERM+HUP end it cleanly; a" \
-    "pipe as the settings file and a read-only file system hold nothing up"
+    "pipe as the settings file, a read-only file system and a standard error nobody reads" \
+    "hold nothing up"

@@ -147,6 +147,11 @@ std::unique_ptr<BatterySnapshot> FakeBatteryDriver::takeSnapshot() {
     return std::make_unique<FakeSnapshot>(*this);
 }
 
+void FakeBatteryDriver::takeSnapshotThen(void (*then)(WindowHandle), WindowHandle window) {
+    const std::unique_ptr<BatterySnapshot> kept = takeSnapshot();
+    then(window);
+}
+
 std::unique_ptr<BatteryDeviceSet> FakeBatteryDriver::createDeviceSet(WindowHandle) {
     recordCall(*this, "create");
     if (createFails) {

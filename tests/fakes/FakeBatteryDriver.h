@@ -42,6 +42,7 @@ class FakeBatteryDriver : public BatteryDriver {
     std::function<void()> onCall;
 
     std::unique_ptr<BatterySnapshot> takeSnapshot() override;
+    void takeSnapshotThen(void (*then)(WindowHandle), WindowHandle window) override;  // at once
     std::unique_ptr<BatteryDeviceSet> createDeviceSet(WindowHandle parent) override;
     std::unique_ptr<BatteryDevice> openDevice(const char* path) override;
 };

@@ -16,6 +16,7 @@ class FakeFileChooser : public FileChooser {
         std::string filterName;
         std::string pattern;
         std::string defaultExtension;
+        std::string current;
     };
 
     std::optional<std::string> choice;
@@ -23,8 +24,8 @@ class FakeFileChooser : public FileChooser {
 
     bool chooseExistingFile(WindowHandle owner, const char* title, const char* filterName,
                             const char* pattern, const char* defaultExtension,
-                            std::string& path) override {
-        asked.push_back({owner, title, filterName, pattern, defaultExtension});
+                            const std::string& current, std::string& path) override {
+        asked.push_back({owner, title, filterName, pattern, defaultExtension, current});
         if (!choice) {
             return false;
         }

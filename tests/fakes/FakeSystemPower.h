@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/SystemPower.h"
 
@@ -9,6 +10,7 @@ class FakeSystemPower : public SystemPower {
   public:
     SystemPowerStatus status{1, 8, 80, 0, 0xFFFFFFFF, 0xFFFFFFFF};
     bool fails = false;
+    std::string errorText;  // the cause a failed read gives
     int reads = 0;
     std::function<void()> whileReading;  // a test looks at the other ports here
 
@@ -23,4 +25,6 @@ class FakeSystemPower : public SystemPower {
         out = status;
         return true;
     }
+
+    std::string lastErrorText() override { return errorText; }
 };

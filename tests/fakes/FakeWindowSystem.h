@@ -222,6 +222,13 @@ class FakeWindowSystem : public WindowSystem {
         buttonIcons[{window, controlId}] = iconName;
     }
 
+    // What screen readers read of a control: its name and description.
+    std::map<ControlKey, std::pair<std::string, std::string>> descriptions;
+    void describeControl(WindowHandle window, int controlId, const char* name,
+                         const char* description) override {
+        descriptions[{window, controlId}] = {name, description};
+    }
+
     // Check marks and trackbars; a trackbar is 0 to 100 until given a range, as a new one.
     std::map<ControlKey, bool> checks;
     std::map<ControlKey, std::pair<int, int>> trackbarRanges;

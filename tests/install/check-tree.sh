@@ -30,6 +30,13 @@ check_tree() {
     done
     desktop-file-validate "$root/share/applications/com.vantorel.quenvor.desktop" ||
         { echo "FAIL: desktop-file-validate"; bad=1; }
+    # The main window takes no keyboard input, by design: the metadata claims the pointer
+    # alone.
+    local controls
+    controls=$(grep -o '<control>[a-z_]*</control>' \
+        "$root/share/metainfo/com.vantorel.quenvor.metainfo.xml" | tr -d '\n')
+    [ "$controls" = "<control>pointing</control>" ] ||
+        { echo "FAIL: the metadata claims the controls $controls"; bad=1; }
     local report
     report=$(appstreamcli validate-tree --no-net --pedantic --explain "$root" 2>&1)
     if [ $? -ne 0 ] || grep -q -E '^ *[EWIP]: ' <<< "$report"; then

@@ -90,6 +90,7 @@ TEST(LinuxSystemPower, FailsOnlyWithoutTheClassFolder) {
     SystemPowerStatus status{7, 7, 7, 7, 7, 7};
     EXPECT_FALSE(power.readStatus(status));
     EXPECT_EQ(status.BatteryLifePercent, 7) << "left as it was";
+    EXPECT_EQ(power.lastErrorText(), "/nonexistent/power_supply: No such file or directory");
 
     ScratchTree empty;
     LinuxSystemPower none(empty.path());

@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "app/StatusPanel.h"
+#include "fakes/FakeDiagnostics.h"
 #include "platform/qt/DisplayApplication.h"
 #include "storage/LogFile.h"
 #include "support/EngineTest.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         environmentHasDecimalComma = std::strcmp(std::localeconv()->decimal_point, ",") == 0;
     }
     std::setlocale(LC_ALL, "C");  // as a program starts; Qt sets the locale itself
-    const DisplayApplication application(argc, argv);
+    FakeDiagnostics qtMessages;
+    const DisplayApplication application(argc, argv, qtMessages);
     return RUN_ALL_TESTS();
 }

@@ -172,6 +172,28 @@ TEST_F(SampleTickTest, FailedPowerReadCountsAndStopsTheTick) {
     EXPECT_EQ(driver.calls, callsBefore) << "no query after the failure";
 }
 
+// Every failed tick shows its box; its cause goes to standard error once a streak of them.
+TEST_F(SampleTickTest, FailedReadsSayTheirCauseOnceAStreak) {
+    beginRun(100, 0);
+    sampleTick(window);  // a read that works ends any streak before
+    power.errorText = "/sys/class/power_supply: No such file or directory";
+    const std::string told =
+        "quenvor: Error getting battery status: /sys/class/power_supply: No such file or directory";
+    struct Step {
+        bool fails;
+        std::size_t boxes;
+        std::size_t lines;
+    };
+    const Step steps[] = {{true, 1, 1}, {true, 2, 1}, {false, 2, 1}, {true, 3, 2}, {true, 4, 2}};
+    for (const Step& step : steps) {
+        power.fails = step.fails;
+        sampleTick(window);
+        EXPECT_EQ(boxes.shown.size(), step.boxes);
+        ASSERT_EQ(diagnostics.lines.size(), step.lines);
+        EXPECT_EQ(diagnostics.lines.back(), told);
+    }
+}
+
 TEST_F(SampleTickTest, TicksDueWhileTheFailureBoxIsOpenShowNoFurtherBox) {
     beginRun(100, 0);
     power.fails = true;

@@ -243,7 +243,7 @@ TEST_F(QtConfigurationDialogTest, EveryControlCanBeReadByAScreenReader) {
             {"Level %", {QAccessible::EditableText, "12", false}},
             {"Sound File", {QAccessible::EditableText, "/snd/low.wav", false}},
             {"Browse", {QAccessible::Button, "", false}},
-            {"Transparency", {QAccessible::Slider, "65", false}},
+            {"Transparency", {QAccessible::Slider, "25%", false}},
             {"OK", {QAccessible::Button, "", false}},
             {"Cancel", {QAccessible::Button, "", false}},
             {"Help", {QAccessible::Button, "", false}},
@@ -358,6 +358,8 @@ TEST_F(QtConfigurationDialogTest, HelpWindowAnswersWhileTheDialogIsOpen) {
         QTextCursor link = browser->document()->find("the main window");
         ASSERT_FALSE(link.isNull());
         link.setPosition(link.selectionStart() + 2);
+        browser->setTextCursor(link);
+        browser->ensureCursorVisible();  // scrolled into view, however long the topic
         const QPoint inViewport = browser->cursorRect(link).center();
         const QPoint inWindow = browser->viewport()->mapTo(viewer.window(), inViewport);
         QTest::mouseClick(viewer.window()->windowHandle(), Qt::LeftButton, {}, inWindow);
@@ -395,6 +397,8 @@ TEST(QtFileChooser, AsksForAnExistingWaveFile) {
             EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
             EXPECT_EQ(dialog->defaultSuffix(), "wav");
+            EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog))
+                << "the desktop's own dialog wherever the platform offers one";
             if (c.typed == nullptr) {
                 dialog->reject();
                 return;
@@ -408,10 +412,51 @@ TEST(QtFileChooser, AsksForAnExistingWaveFile) {
         });
         std::string path = "untouched";
         EXPECT_EQ(chooser.chooseExistingFile(noWindow, "Select a sound file", "Wave Files (*.wav)",
-                                             "*.wav", "wav", path),
+                                             "*.wav", "wav", "", path),
                   c.chosen);
         EXPECT_EQ(path, c.path);
     }
+}
+
+// The dialog opens in the folder of the sound file that the choice replaces, else in the
+// user's home; never in the working folder the program was started in.
+TEST(QtFileChooser, OpensInTheFolderOfTheCurrentFileElseTheHome) {
+    ScratchTree tree;
+    tree.write("sounds/alarm.wav", "RIFF");
+    tree.write("home/.keep", "");
+    tree.write("work/alarm.wav", "RIFF");
+    const std::string sounds = tree.path() + "/sounds";
+    const std::string home = tree.path() + "/home";
+    const ScopedEnvironment environment{{"HOME", home}};
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(tree.path() + "/work");
+    QtWindowSystem windows;
+    QtFileChooser chooser(windows);
+    const std::pair<std::string, std::string> cases[] = {
+        {sounds + "/alarm.wav", sounds},              // the current file
+        {sounds + "/gone.wav", sounds},               // a file gone from its folder
+        {sounds + "/", sounds},                       // a folder alone
+        {"", home},                                   // no file yet
+        {tree.path() + "/missing/alarm.wav", home},   // a folder that does not exist
+        {"alarm.wav", home},                          // a name relative to no folder of its own
+        {tree.path() + "/sounds/alarm.wav/x", home},  // a file in place of the folder
+    };
+    for (const auto& [current, folder] : cases) {
+        SCOPED_TRACE(current);
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        std::string path = "untouched";
+        EXPECT_FALSE(chooser.chooseExistingFile(
+            noWindow, "Select a sound file", "Wave Files (*.wav)", "*.wav", "wav", current, path));
+        EXPECT_EQ(opened.toStdString(), folder);
+        EXPECT_EQ(path, "untouched");
+    }
+    std::filesystem::current_path(workingFolder);
 }
 
 }  // namespace

@@ -220,6 +220,29 @@ TEST_F(LogFileTest, FileThatCannotBeCreated) {
     EXPECT_TRUE(shell.opened.empty());
 }
 
+// Each failed write shows its box; its cause goes to standard error once a streak of them.
+TEST_F(LogFileTest, FailedWritesSayTheirCauseOnceAStreak) {
+    // A write that works ends any streak before.
+    writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
+    files.errorText = "No space left on device";
+    const std::string told =
+        "quenvor: Error writing logfile to disk: /opt/quenvor/quenvorlog.txt: No space left on "
+        "device";
+    struct Step {
+        bool fails;
+        std::size_t boxes;
+        std::size_t lines;
+    };
+    const Step steps[] = {{true, 1, 1}, {true, 2, 1}, {false, 2, 1}, {true, 3, 2}, {true, 4, 2}};
+    for (const Step& step : steps) {
+        files.replaceFails = step.fails;
+        writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
+        EXPECT_EQ(boxes.shown.size(), step.boxes);
+        ASSERT_EQ(diagnostics.lines.size(), step.lines);
+        EXPECT_EQ(diagnostics.lines.back(), told);
+    }
+}
+
 TEST_F(LogFileTest, AutoLoggingRewritesAfterEveryTick) {
     settings.record.autoLog = 1;
     beginRun(100, 0);

@@ -5,6 +5,7 @@
 #include "fakes/FakeBatteryDriver.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeDesktopNotifier.h"
+#include "fakes/FakeDiagnostics.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
@@ -53,6 +54,7 @@ class EngineTest : public testing::Test {
         help = FakeHelpViewer();
         powerInformation = FakePowerInformation();
         notifier = FakeDesktopNotifier();
+        diagnostics = FakeDiagnostics();
         ports.batteryDriver = &driver;
         ports.systemPower = &power;
         ports.clock = &clock;
@@ -66,6 +68,7 @@ class EngineTest : public testing::Test {
         ports.helpViewer = &help;
         ports.powerInformation = &powerInformation;
         ports.desktopNotifier = &notifier;
+        ports.diagnostics = &diagnostics;
         displayHooks = displayUnderTest;
         monitorState = MonitorState{};
         historyRecorder = HistoryRecorderState{};
@@ -101,4 +104,5 @@ class EngineTest : public testing::Test {
     FakeHelpViewer help;
     FakePowerInformation powerInformation;
     FakeDesktopNotifier notifier;
+    FakeDiagnostics diagnostics;
 };
