@@ -220,6 +220,28 @@ check(run_until(lambda: int(entries()["Keep running when the window is closed"][
                            .get("toggle-state", 0)) == 1, 10), "the check mark is set")
 check("keep-running-when-closed=true" in open(conf).read(), "and stored in quenvor.conf")
 
+# Start at login: a broken autostart folder (a file at its path) gives one line on
+# standard error and no mark; a sound one gets the entry, which desktop-file-validate
+# passes; unchecking removes it.
+autostart = os.path.join(os.environ["XDG_CONFIG_HOME"], "autostart")
+entry = os.path.join(autostart, "com.vantorel.quenvor.desktop")
+open(autostart, "w").close()
+click("Start at login")
+out = os.path.join(work, "quenvor.out")
+check(run_until(lambda: "cannot write the autostart entry" in open(out).read(), 10),
+      "a file where the autostart folder belongs: " + open(out).read().strip())
+check(int(entries()["Start at login"][1].get("toggle-state", 0)) == 0, "and no check mark")
+os.remove(autostart)
+click("Start at login")
+check(run_until(lambda: os.path.exists(entry), 10), "Start at login writes the autostart entry")
+validated = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+check(validated.returncode == 0 and validated.stdout.strip() == "",
+      "desktop-file-validate passes it " + validated.stdout.strip())
+check("Exec=quenvor --in-panel\n" in open(entry).read(), "it starts quenvor --in-panel")
+check(int(entries()["Start at login"][1].get("toggle-state", 0)) == 1, "the mark is set")
+click("Start at login")
+check(run_until(lambda: not os.path.exists(entry), 10), "unchecked, the entry is removed")
+
 # No window until the icon is clicked.
 def main_window_mapped():
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quenvor - ",
