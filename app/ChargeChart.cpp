@@ -8,10 +8,10 @@
 #include "app/ComparisonRateTable.h"
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "platform/WindowSystem.h"
+#include "resources/MainWindowIds.h"
 #include "storage/Settings.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/MainWindowIds.h"
 #include "monitor/MonitorState.h"
 #include "monitor/TimeText.h"
 #include "platform/Ports.h"
 #include "platform/WindowSystem.h"
+#include "resources/MainWindowIds.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "app/ChargeChart.h"
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "app/StatusPanel.h"
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
+#include "resources/MainWindowIds.h"
 #include "storage/Settings.h"
 #include "storage/SharedStatusBlock.h"
 

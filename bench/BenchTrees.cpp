@@ -10,10 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
-
-#include "platform/linux/SupplySnapshot.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +42,22 @@ std::string peripheral(const std::string& name) {
            "POWER_SUPPLY_CAPACITY=70\n";
 }
 
-void makeTree(const fs::path& root, int supplies) {
+// An older kernel's uevent of the same supply: no TYPE line (the type is a file of its own).
+std::string olderKernel(const std::string& uevent) {
+    std::string older;
+    std::size_t start = 0;
+    while (start < uevent.size()) {
+        const std::size_t end = uevent.find('\n', start);
+        const std::string line = uevent.substr(start, end - start + 1);
+        if (!line.starts_with("POWER_SUPPLY_TYPE=") && !line.starts_with("DEVTYPE=")) {
+            older += line;
+        }
+        start = end + 1;
+    }
+    return older;
+}
+
+void makeTree(const fs::path& root, int supplies, bool older) {
     fs::create_directories(root);
     std::vector<std::pair<std::string, std::string>> made;
     if (supplies == 1) {
@@ -62,7 +74,7 @@ void makeTree(const fs::path& root, int supplies) {
         }
     }
     for (const auto& [name, uevent] : made) {
-        put(root / name / "uevent", uevent);
+        put(root / name / "uevent", older ? olderKernel(uevent) : uevent);
         put(root / name / "type",
             uevent.find("Mains") != std::string::npos ? "Mains\n" : "Battery\n");
         if (name.starts_with("BAT")) {
@@ -71,16 +83,6 @@ void makeTree(const fs::path& root, int supplies) {
             put(root / name / "status", "Discharging\n");
         }
     }
-}
-
-// The attributes of the battery mapping that a uevent can leave out: the reader's own list
-// (which files the floor opens is decided once, outside the timed part).
-const std::set<std::string, std::less<>> wanted(std::begin(wantedAttributes),
-                                                std::end(wantedAttributes));
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -98,8 +100,13 @@ BenchTrees::BenchTrees() {
     scratch_ = pattern;
     for (const int supplies : {1, 4, 20, 100}) {
         const fs::path root = fs::path(scratch_) / std::to_string(supplies);
-        makeTree(root, supplies);
+        makeTree(root, supplies, false);
         trees.push_back({std::to_string(supplies), root.string(), supplies});
+    }
+    for (const int supplies : {4, 20}) {
+        const std::string name = "old" + std::to_string(supplies);
+        makeTree(fs::path(scratch_) / name, supplies, true);
+        trees.push_back({name, (fs::path(scratch_) / name).string(), supplies});
     }
 }
 
@@ -111,27 +118,11 @@ BenchTrees::~BenchTrees() {
 }
 
 SinglePass::SinglePass(const std::string& root) : root_(root) {
-    // What the records need, found once (not timed): every uevent, and the wanted files its
-    // uevent leaves out; a current kernel's uevent leaves out only ACPI's alarm, which
-    // peripherals do not have.
+    // Which supplies there are is found once (not timed); the pass then reads what a
+    // reader must read at the least: the class listing and each supply's uevent.
     for (const fs::directory_entry& supply : fs::directory_iterator(root)) {
-        if (!supply.is_directory() || supply.path().filename().string().starts_with('.')) {
-            continue;  // a fixture's SOURCE.txt
-        }
-        const std::string uevent = readText(supply.path() / "uevent");
-        files_.push_back(supply.path() / "uevent");
-        const bool complete = uevent.find("POWER_SUPPLY_TYPE=") != std::string::npos;
-        const bool peripheral = uevent.find("POWER_SUPPLY_SCOPE=Device") != std::string::npos;
-        for (const fs::directory_entry& file : fs::directory_iterator(supply.path())) {
-            const std::string name = file.path().filename();
-            std::string key = "POWER_SUPPLY_" + name + "=";
-            std::transform(key.begin(), key.end(), key.begin(), ::toupper);
-            const bool inUevent = uevent.find(key) != std::string::npos;
-            if (wanted.count(name) == 0 || inUevent || peripheral ||
-                (complete && name != "alarm")) {
-                continue;
-            }
-            files_.push_back(file.path());
+        if (supply.is_directory() && !supply.path().filename().string().starts_with('.')) {
+            files_.push_back(supply.path().filename().string() + "/uevent");
         }
     }
 }
@@ -140,17 +131,18 @@ void SinglePass::run() const {
     char buffer[8193];
     alignas(dirent64) char entries[16384];
     const int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        while (::getdents64(folder, entries, sizeof entries) > 0) {
-            benchmark::DoNotOptimize(entries);
-        }
-        ::close(folder);
+    if (folder < 0) {
+        return;
+    }
+    while (::getdents64(folder, entries, sizeof entries) > 0) {
+        benchmark::DoNotOptimize(entries);
     }
     for (const std::string& file : files_) {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::openat(folder, file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
             benchmark::DoNotOptimize(::read(fd, buffer, sizeof buffer));
             ::close(fd);
         }
     }
+    ::close(folder);
 }

@@ -6,14 +6,10 @@
 #include "dialogs/Dialogs.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
+#include "resources/AboutBoxIds.h"
 #include "resources/AboutBoxTemplate.h"
 
-namespace {
-
-constexpr int ID_NOTICE = 1037;
-constexpr int ID_PRODUCT = 1039;
-
-}  // namespace
+using namespace AboutBoxIds;
 
 bool aboutDialogProc(WindowHandle dialog, const WindowMessage& message) {
     switch (message.kind) {

@@ -12,38 +12,15 @@
 #include "dialogs/Help.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
+#include "resources/BatteryInfoIds.h"
+
+using namespace BatteryInfoIds;
 
 namespace {
 
-constexpr int ID_CLOSE = 8;
-constexpr int ID_HELP = 9;
-constexpr int ID_REFRESH = 10;
-constexpr int ID_STATUS = 1003;
-constexpr int ID_MANUFACTURER = 1022;
-constexpr int ID_PERCENT = 1023;
-constexpr int ID_DEVICE_NAME = 1025;
-constexpr int ID_SLOT_GROUP = 1029;
-constexpr int ID_INFO_GROUP = 1030;
-constexpr int ID_CHARGE_BAR = 1031;
-constexpr int ID_SERIAL_NUMBER = 1038;
-constexpr int ID_TIME_REMAINING = 1039;
-constexpr int ID_TEMPERATURE = 1040;
-constexpr int ID_UNIQUE_ID = 1041;
-constexpr int ID_MANUFACTURE_DATE = 1042;
-constexpr int ID_TYPE_OF_USE = 1043;
-constexpr int ID_RECHARGEABLE = 1044;
-constexpr int ID_CHEMISTRY = 1045;
-constexpr int ID_DESIGN_CAPACITY = 1046;
-constexpr int ID_FULL_CAPACITY = 1047;
-constexpr int ID_ALERT_LEVELS = 1048;
-constexpr int ID_CRITICAL_BIAS = 1049;
-constexpr int ID_CYCLE_COUNT = 1050;
-constexpr int ID_VOLTAGE = 1051;
-constexpr int ID_RATE = 1052;
-constexpr int ID_CURRENT_CAPACITY = 1053;
-
 // The slot buttons, first slot first.
-constexpr int slotButtons[BatterySlotSet::slotCount] = {1024, 1026, 1027, 1028};
+constexpr ControlId slotButtons[BatterySlotSet::slotCount] = {ID_SLOT_1, ID_SLOT_2, ID_SLOT_3,
+                                                              ID_SLOT_4};
 constexpr const char* slotIcons[BatterySlotSet::slotCount] = {"Slot1", "Slot2", "Slot3", "Slot4"};
 
 constexpr int helpContextBatteryInfo = 2002;

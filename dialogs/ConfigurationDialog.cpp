@@ -200,7 +200,7 @@ bool configurationDialogProc(WindowHandle dialog, const WindowMessage& message) 
                 case ID_CANCEL:
                     windows().endDialog(dialog, 0);
                     return true;
-                case ID_CONFIGURATION_HELP:
+                case ID_HELP:
                     showHelp(dialog, helpContextConfiguration);
                     return false;
                 case ID_BROWSE:

@@ -5,21 +5,11 @@
 #include "dialogs/Help.h"
 #include "platform/Ports.h"
 #include "platform/PowerInformation.h"
+#include "resources/SystemInfoIds.h"
+
+using namespace SystemInfoIds;
 
 namespace {
-
-constexpr int ID_HELP = 9;
-constexpr int ID_MAX_MHZ = 1048;
-constexpr int ID_CURRENT_MHZ = 1049;
-constexpr int ID_UPS = 1050;
-constexpr int ID_THERMAL = 1051;
-constexpr int ID_THROTTLE = 1052;
-constexpr int ID_MIN_THROTTLE = 1053;
-constexpr int ID_MAX_THROTTLE = 1054;
-constexpr int ID_VIDEO_DIM = 1055;
-constexpr int ID_APM = 1056;
-constexpr int ID_DISK_SPIN_DOWN = 1057;
-constexpr int ID_FAN_TOLERANCE = 1058;
 
 constexpr int helpContextSystemInfo = 2004;
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "mini/MiniMonitorState.h"
 #include "monitor/MonitorState.h"
 #include "panel/Autostart.h"
@@ -12,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Ports.h"
 #include "platform/StatusIcon.h"
+#include "resources/MainWindowIds.h"
 
 namespace {
 

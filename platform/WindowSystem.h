@@ -29,8 +29,8 @@ enum class MessageKind {
 };
 
 // The commands of a dialog's Enter and Escape keys.
-inline constexpr int ID_OK = 1;
-inline constexpr int ID_CANCEL = 2;
+inline constexpr ControlId ID_OK{1};
+inline constexpr ControlId ID_CANCEL{2};
 
 inline constexpr int NOTIFY_CLICKED = 0;
 inline constexpr int NOTIFY_SELECTION_CHANGED = 1;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/ControlId.h"
+
 // A window or dialog described as data: positions and sizes in dialog units, which the
 // window port converts with the template font's average character width / 4 and its
 // height / 8.
@@ -32,12 +34,12 @@ enum class ControlKind {
 };
 
 struct ControlTemplate {
-    int id;  // -1 for controls that are never addressed
+    ControlId id;  // unaddressed for controls that are never addressed
     ControlKind kind;
     const char* text;
     int x, y, width, height;
-    bool disabled = false;  // starts disabled
-    int labelFor = -1;      // a static text: the id of the control it names (screen readers)
+    bool disabled = false;             // starts disabled
+    ControlId labelFor = unaddressed;  // a static text: the control it names (screen readers)
 };
 
 struct WindowTemplate {
@@ -46,7 +48,7 @@ struct WindowTemplate {
     const char* fontFace;
     int fontPoints;
     int x, y, width, height;
-    bool resizable;
+    bool resizable = false;
     std::span<const ControlTemplate> controls;
     bool systemMenu = false;  // a dialog: a close box in its caption, which sends ID_CANCEL
 };
@@ -55,7 +57,7 @@ struct WindowTemplate {
 constexpr bool idsAreUnique(std::span<const ControlTemplate> controls) {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
-            if (controls[i].id != -1 && controls[i].id == controls[j].id) {
+            if (controls[i].id != unaddressed && controls[i].id == controls[j].id) {
                 return false;
             }
         }

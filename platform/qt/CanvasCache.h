@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRegion>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,16 @@ class CanvasCache {
     const MadeFont& font(const Font& font);
 
     std::map<int, QImage> pictures;
+
+    // Where the image that this cache's canvases draw into differs from the picture kept
+    // under restoreKey, as the last canvas left the image (whose cacheKey was imageKey then):
+    // a paint that starts by drawing that picture again needs to copy only this region. -1:
+    // no such picture.
+    int restoreKey = -1;
+    QRegion drawnOverKept;
+    qint64 imageKey = 0;
+    // What the last canvas changed in its image: what a window must show anew.
+    QRegion changed;
 
   private:
     struct Entry {

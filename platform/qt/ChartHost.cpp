@@ -26,7 +26,7 @@ std::unique_ptr<Canvas> ChartHost::canvas() {
         image_.fill(palette().color(QPalette::Window));
     }
     return std::make_unique<QtCanvas>(
-        image_, [this] { update(); }, &cache_);
+        image_, [this] { update(cache_.changed); }, &cache_);
 }
 
 void ChartHost::paintEvent(QPaintEvent*) {

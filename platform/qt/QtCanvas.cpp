@@ -21,8 +21,9 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache
     : image_(image),
       ownCache_(cache == nullptr ? std::make_unique<CanvasCache>() : nullptr),
       cache_(cache == nullptr ? *ownCache_ : *cache),
-      painter_(&image),
+      restorable_(cache_.restoreKey >= 0 && image.cacheKey() == cache_.imageKey),
       done_(std::move(done)) {
+    painter_.begin(&image_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBackground(background);
     painter_.setBackgroundMode(Qt::OpaqueMode);
@@ -31,6 +32,15 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache
 
 QtCanvas::~QtCanvas() {
     painter_.end();
+    cache_.restoreKey = restoredFrom_;
+    if (restoredFrom_ >= 0) {
+        cache_.drawnOverKept = drawn_;
+        cache_.imageKey = image_.cacheKey();
+        cache_.changed = changed_ + drawn_;
+    } else {
+        cache_.drawnOverKept = QRegion();
+        cache_.changed = QRegion(image_.rect());
+    }
     if (done_) {
         done_();
     }
@@ -102,10 +112,21 @@ void QtCanvas::setBackgroundMode(BackgroundMode mode) {
                                                               : Qt::TransparentMode);
 }
 
+void QtCanvas::drawn(const QRect& rect, int slack) {
+    drawn_ += rect.adjusted(-slack, -slack, slack, slack) & image_.rect();
+}
+
+void QtCanvas::drawnLine(QPoint from, QPoint to) {
+    const QRect box(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                    QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
+    drawn(box, std::max(pen_.width, 1) + 1);
+}
+
 void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top) {
         return;
     }
+    drawn(QRect(left, top, right - left, bottom - top), std::max(pen_.width, 1) + 1);
     if (pen_.width <= 1 && pen_.style == PenStyle::Solid) {
         // The outline in the pen's colour and the inside in the brush's, as two fills.
         painter_.fillRect(left, top, right - left, bottom - top, colourOf(pen_.colour));
@@ -134,6 +155,7 @@ void QtCanvas::moveTo(int x, int y) {
 void QtCanvas::lineTo(int x, int y) {
     const QPoint from(x_, y_);
     const QPoint to(x, y);
+    drawnLine(from, to);
     if (pen_.width > 1) {
         painter_.drawLine(from, to);
     } else if (pen_.style == PenStyle::Solid && (from.x() == to.x()) != (from.y() == to.y())) {
@@ -168,6 +190,7 @@ void QtCanvas::polylineTo(std::span<const Point> points) {
     polyline_[0] = QPoint(x_, y_);
     for (std::size_t i = 0; i < points.size(); ++i) {
         polyline_[i + 1] = QPoint(points[i].x, points[i].y);
+        drawnLine(polyline_[i], polyline_[i + 1]);
     }
     painter_.drawPolyline(polyline_.data(), static_cast<int>(polyline_.size()));
     x_ = points.back().x;
@@ -178,6 +201,17 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
     applyFont();
     const QString string = QString::fromUtf8(text.c_str());
     const QFontMetrics& metrics = madeFont_->metrics;
+    // The text's cell, with room for glyphs that reach beyond it (bearings, accents).
+    const QRect cell(0, 0, metrics.horizontalAdvance(string), metrics.height());
+    const int overhang = metrics.height() / 2 + 2;
+    if (font_.escapement != 0) {
+        drawn(QTransform::fromTranslate(x, y)
+                  .rotate(-font_.escapement / 10.0)
+                  .mapRect(cell.adjusted(-overhang, -overhang, overhang, overhang)),
+              1);
+    } else {
+        drawn(cell.translated(x, y), overhang);
+    }
     if (font_.escapement != 0) {
         painter_.setWorldTransform(
             QTransform::fromTranslate(x, y).rotate(-font_.escapement / 10.0));
@@ -205,6 +239,7 @@ TextExtent QtCanvas::textExtent(const std::string& text) {
 
 void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {
     if (right > left && bottom > top) {
+        drawn(QRect(left, top, right - left, bottom - top), 1);
         painter_.fillRect(left, top, right - left, bottom - top, colourOf(colour));
     }
 }
@@ -212,12 +247,16 @@ void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {
 void QtCanvas::drawIcon(int x, int y, const char* name) {
     const QImage& icon = smallIcon(name);
     if (!icon.isNull()) {
+        drawn(QRect(QPoint(x, y), icon.size()), 1);
         painter_.drawImage(x, y, icon);
     }
 }
 
 void QtCanvas::keep(int key) {
     cache_.pictures[key] = image_.copy();
+    changed_ += drawn_;
+    drawn_ = QRegion();
+    restoredFrom_ = key;
 }
 
 bool QtCanvas::drawKept(int key) {
@@ -226,8 +265,22 @@ bool QtCanvas::drawKept(int key) {
         found->second.format() != image_.format()) {
         return false;
     }
+    // Only where the last paint drew over the picture, when nothing else has touched the
+    // image since: everywhere else it still is the picture.
+    const bool partly = restorable_ && cache_.restoreKey == key && restoredFrom_ < 0 &&
+                        drawn_.isEmpty() && changed_.isEmpty();
+    const QRegion restored = partly ? cache_.drawnOverKept : QRegion(image_.rect());
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    painter_.drawImage(0, 0, found->second);
+    if (partly) {
+        painter_.setClipRegion(restored);
+    }
+    if (!restored.isEmpty()) {
+        painter_.drawImage(0, 0, found->second);
+    }
+    painter_.setClipping(false);
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    changed_ += drawn_ + restored;
+    drawn_ = QRegion();
+    restoredFrom_ = key;
     return true;
 }

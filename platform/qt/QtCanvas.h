@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,11 +44,20 @@ class QtCanvas : public Canvas {
   private:
     void applyPen();
     void applyFont();
+    // Notes that the pixels of rect (and a margin of slack) may have changed.
+    void drawn(const QRect& rect, int slack);
+    void drawnLine(QPoint from, QPoint to);
 
     QImage& image_;
     std::unique_ptr<CanvasCache> ownCache_;
     CanvasCache& cache_;
+    // Whether the image is as the cache's last canvas left it, so that its kept picture
+    // needs drawing only where that canvas drew over it.
+    const bool restorable_;
     QPainter painter_;
+    QRegion drawn_;    // drawn since the picture restoredFrom_ was drawn or kept
+    QRegion changed_;  // changed before that
+    int restoredFrom_ = -1;
     std::function<void()> done_;
     Pen pen_{PenStyle::Solid, 1, {0, 0, 0}};
     Brush brush_{{255, 255, 255}};

@@ -5,7 +5,7 @@
 
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
+#include "resources/MainWindowIds.h"
 #include "support/EngineTest.h"
 
 namespace {

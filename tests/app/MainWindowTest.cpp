@@ -4,8 +4,8 @@
 
 #include "app/CommandLine.h"
 #include "app/ComparisonRateTable.h"
-#include "app/MainWindowIds.h"
 #include "monitor/RunControl.h"
+#include "resources/MainWindowIds.h"
 #include "storage/LogFile.h"
 #include "support/EngineTest.h"
 

@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "platform/linux/LinuxBatteryDriver.h"
 #include "platform/linux/LinuxSystemPower.h"
 #include "resources/BatteryInfoTemplate.h"
+#include "resources/MainWindowIds.h"
 #include "support/EngineTest.h"
 #include "support/FixtureTree.h"
 #include "support/ReportingBattery.h"
@@ -77,7 +77,7 @@ class BatteryInfoDialogTest : public EngineTest {
 TEST_F(BatteryInfoDialogTest, OpensFromTheMainWindowAndEndsWithCloseOrEscape) {
     windows.windowRects[window] = Rect{100, 100, 709, 544};
     windows.windowRects[dialog] = Rect{0, 0, 360, 520};
-    for (const int id : {8, ID_CANCEL}) {
+    for (const int id : std::initializer_list<int>{8, ID_CANCEL}) {
         windows.calls.clear();
         windows.scriptedCommands = {1026, 10, id, 9};
         mainWindowProc(window, WindowMessage{MessageKind::Command, ID_BATTERY_INFO, 0});

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "fakes/FakeFileChooser.h"
 #include "monitor/RunControl.h"
 #include "monitor/SampleTick.h"
+#include "resources/MainWindowIds.h"
 #include "storage/OwnFiles.h"
 #include "support/EngineTest.h"
 
@@ -723,7 +723,7 @@ TEST_F(ConfigurationDialogTest, BrowsePutsTheChosenPathIntoTheField) {
 
 TEST_F(ConfigurationDialogTest, HelpShowsTheConfigurationTopic) {
     open();
-    EXPECT_FALSE(command(ID_CONFIGURATION_HELP));
+    EXPECT_FALSE(command(ID_HELP));
     ASSERT_EQ(help.shown.size(), 1u);
     EXPECT_EQ(help.shown[0].second, 2003);
     EXPECT_FALSE(ended());

@@ -1,9 +1,9 @@
 #include <unistd.h>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/Help.h"
+#include "resources/MainWindowIds.h"
 #include "support/EngineTest.h"
 
 namespace {

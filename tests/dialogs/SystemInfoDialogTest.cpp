@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
+#include "resources/MainWindowIds.h"
 #include "support/EngineTest.h"
 
 namespace {

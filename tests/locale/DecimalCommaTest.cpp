@@ -11,10 +11,10 @@
 #include <string>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "app/StatusPanel.h"
 #include "fakes/FakeDiagnostics.h"
 #include "platform/qt/DisplayApplication.h"
+#include "resources/MainWindowIds.h"
 #include "storage/LogFile.h"
 #include "support/EngineTest.h"
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "fakes/FakePowerSupplyEvents.h"
 #include "fakes/FakeStatusIcon.h"
 #include "mini/MiniMonitorState.h"
@@ -17,6 +16,7 @@
 #include "panel/PanelIcon.h"
 #include "panel/PanelMenu.h"
 #include "panel/PanelPreferences.h"
+#include "resources/MainWindowIds.h"
 #include "support/EngineTest.h"
 
 namespace {

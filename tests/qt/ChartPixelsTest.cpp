@@ -11,9 +11,9 @@
 #include "app/ChargeChart.h"
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "platform/qt/CanvasCache.h"
 #include "platform/qt/QtCanvas.h"
+#include "resources/MainWindowIds.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -122,6 +122,72 @@ TEST_F(ChartPixels, EveryPixelAsKept) {
             }
             EXPECT_EQ(differing, 0) << "rows that differ, paint " << paint;
         }
+    }
+}
+
+// A run's paints, one after another into the same image (each restores the kept field only
+// where the paint before drew over it), against the same chart drawn afresh each time into
+// a new image: not one pixel may differ, whatever the curve, the lines and the texts did
+// in the paints before.
+TEST_F(ChartPixels, EachPaintOverTheLastEqualsAFreshDrawing) {
+    struct Frame {
+        int newSamples;
+        int percent;
+        float rate;
+        int comparisonRow;
+        bool stopped;  // after Stop: no summary
+    };
+    const Frame frames[] = {
+        {1, 100, 0.0f, 0, false},    {1, 99, 0.01f, 4, false},    {8, 97, 0.02f, 4, false},
+        {1, 40, 0.2f, 2, false},     {95, 60, -0.03f, 18, false}, {1, 5, 0.05f, 1, false},
+        {1, 100, 0.0f, 0, false},    {17, 33, 0.001f, 7, true},   {1, 90, 0.3f, 4, true},
+        {1000, 50, -0.2f, 3, false},
+    };
+    const History& size = histories[2];  // 700 x 480
+    prepare(size);
+    monitorState.history = SampleHistory{};
+    monitorState.history.historyNext = 0;
+    for (int& percent : monitorState.history.historyPercent) {
+        percent = -1;
+    }
+    int sample = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE("frame after sample " + std::to_string(sample + f.newSamples));
+        for (int i = 0; i < f.newSamples; ++i, ++sample) {
+            SampleHistory& history = monitorState.history;
+            history.historyPercent[history.historyNext] = (f.percent + i * 7) % 101;
+            history.historyTime[history.historyNext] =
+                SystemTime{2004,
+                           3,
+                           4,
+                           18,
+                           10,
+                           static_cast<std::uint16_t>(sample / 60 % 60),
+                           static_cast<std::uint16_t>(sample % 60),
+                           0};
+            history.historyNext = (history.historyNext + 1) % SampleHistory::capacity;
+        }
+        monitorState.ratePercentPerSec = f.rate;
+        monitorState.comparisonIndex = f.comparisonRow;
+        if (f.stopped) {
+            monitorState.runSlotSet.reset();
+        }
+        paintChart(window);
+        const QImage drawn = imageWindows.image.copy();
+
+        ImageWindowSystem fresh;
+        fresh.rects = imageWindows.rects;
+        fresh.image = QImage(size.width, size.height, QImage::Format_RGB32);
+        fresh.image.fill(Qt::green);
+        ports.windowSystem = &fresh;
+        paintChart(window);
+        ports.windowSystem = &imageWindows;
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            differing += std::memcmp(fresh.image.constScanLine(y), drawn.constScanLine(y),
+                                     static_cast<std::size_t>(drawn.width()) * 4) != 0;
+        }
+        EXPECT_EQ(differing, 0) << "rows that differ";
     }
 }
 

@@ -349,7 +349,7 @@ TEST_F(QtConfigurationDialogTest, HelpWindowAnswersWhileTheDialogIsOpen) {
     QString before;
     QString after;
     runDialog([&](TemplateWindow& d) {
-        QTest::mouseClick(control<QPushButton>(d, ID_CONFIGURATION_HELP), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(d, ID_HELP), Qt::LeftButton);
         ASSERT_NE(viewer.window(), nullptr);
         auto* browser = viewer.window()->findChild<QTextBrowser*>();
         ASSERT_NE(browser, nullptr);

@@ -12,12 +12,12 @@
 #include <functional>
 #include <vector>
 
-#include "app/MainWindowIds.h"
 #include "dialogs/ConfigurationDialog.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TemplateWindow.h"
 #include "resources/BatteryInfoTemplate.h"
 #include "resources/ConfigurationTemplate.h"
+#include "resources/MainWindowIds.h"
 #include "resources/MainWindowTemplate.h"
 #include "resources/SystemInfoTemplate.h"
 
@@ -61,8 +61,7 @@ TEST(QtDialogEnter, PressesTheFocusedButtonElseTheDefault) {
     };
     const Case cases[] = {
         {"configuration_cancel", &configurationTemplate, ID_CANCEL, ID_CANCEL},
-        {"configuration_help", &configurationTemplate, ID_CONFIGURATION_HELP,
-         ID_CONFIGURATION_HELP},
+        {"configuration_help", &configurationTemplate, ID_HELP, ID_HELP},
         {"configuration_ok", &configurationTemplate, ID_OK, ID_OK},
         {"configuration_sample_time_edit", &configurationTemplate, ID_SAMPLE_TIME, ID_OK},
         {"configuration_threshold_edit", &configurationTemplate, ID_FLASH_THRESHOLD, ID_OK},

@@ -13,7 +13,6 @@
 #include <functional>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "dialogs/BatteryInfoDialog.h"
 #include "dialogs/SystemInfoDialog.h"
 #include "platform/qt/QtHelpViewer.h"
@@ -21,6 +20,7 @@
 #include "platform/qt/SegmentedProgressBar.h"
 #include "platform/qt/TemplateWindow.h"
 #include "resources/BatteryInfoTemplate.h"
+#include "resources/MainWindowIds.h"
 #include "resources/MainWindowTemplate.h"
 #include "resources/SystemInfoTemplate.h"
 #include "support/EngineTest.h"

@@ -11,13 +11,13 @@
 #include <QTimer>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "dialogs/ConfigurationDialog.h"
 #include "platform/qt/PopupWindow.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TemplateWindow.h"
 #include "resources/BatteryInfoTemplate.h"
 #include "resources/ConfigurationTemplate.h"
+#include "resources/MainWindowIds.h"
 #include "resources/MainWindowTemplate.h"
 #include "resources/SystemInfoTemplate.h"
 #include "support/EngineTest.h"

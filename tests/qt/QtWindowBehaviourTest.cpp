@@ -16,13 +16,13 @@
 #include <QWidget>
 
 #include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/DialogPlacement.h"
 #include "platform/qt/ChartHost.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TemplateWindow.h"
 #include "resources/AboutBoxTemplate.h"
+#include "resources/MainWindowIds.h"
 #include "resources/MainWindowTemplate.h"
 #include "support/EngineTest.h"
 
@@ -101,7 +101,7 @@ TEST_F(QtShownMainWindow, KeysNeitherMoveTheFocusNorPressTheDefaultButton) {
         << "no control has the focus at first";
     const Qt::Key keys[] = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
                             Qt::Key_Down, Qt::Key_Right,   Qt::Key_Up,     Qt::Key_Left};
-    for (const int focusedId : {0, ID_START, ID_CLEAR, ID_EXIT}) {
+    for (const int focusedId : std::initializer_list<int>{0, ID_START, ID_CLEAR, ID_EXIT}) {
         QWidget* focused = focusedId == 0 ? static_cast<QWidget*>(window()) : control(focusedId);
         if (focusedId == ID_CLEAR) {
             QTest::mouseClick(control(ID_CLEAR), Qt::LeftButton);  // a click moves the focus
