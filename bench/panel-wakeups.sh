@@ -12,6 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 fixture=$here/tests/fixtures/power_supply/two-batteries-discharging
 
 . "$here/tests/e2e/private-mounts.sh"
+. "$here/tests/e2e/xfce/session.sh"
 if [ "${3:-}" != "--inside" ]; then
     skip_without Xvfb xfce4-panel dbus-run-session
     in_private_mounts "$0" "$build" "$seconds" --inside
@@ -23,13 +24,8 @@ trap 'rm -rf "$work"' EXIT
 
 for mode in none sni xembed; do
     run=$work/$mode
-    mkdir -p "$run/home" "$run/config/xfce4/xfconf/xfce-perchannel-xml" "$run/state" "$run/runtime"
-    chmod 700 "$run/runtime"
-    cp "$here/tests/e2e/xfce/xfce4-panel.xml" "$run/config/xfce4/xfconf/xfce-perchannel-xml/"
     (
-        export HOME=$run/home XDG_CONFIG_HOME=$run/config XDG_STATE_HOME=$run/state
-        export XDG_RUNTIME_DIR=$run/runtime
-        unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+        xfce_user_folders "$run"
         exec dbus-run-session -- bash -c '
             . "$1/scripts/xvfb.sh"
             start_xvfb "$2/xvfb.log"

@@ -12,6 +12,7 @@ fixture=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/private-mounts.sh"
+. "$here/xfce/session.sh"
 if [ "${3:-}" != "--inside" ]; then
     skip_without Xvfb xfce4-panel dbus-run-session import convert
     code=0
@@ -49,13 +50,8 @@ red_pixels() {
 # One panel and one monitor on a display of their own: MODE sni or xembed, SCALE 1 or 2.
 shows_icon() {
     local mode=$1 scale=$2 run=$work/$1-$2
-    mkdir -p "$run/home" "$run/config/xfce4/xfconf/xfce-perchannel-xml" "$run/state" "$run/runtime"
-    chmod 700 "$run/runtime"
-    cp "$here/xfce/xfce4-panel.xml" "$run/config/xfce4/xfconf/xfce-perchannel-xml/"
     (
-        export HOME=$run/home XDG_CONFIG_HOME=$run/config XDG_STATE_HOME=$run/state
-        export XDG_RUNTIME_DIR=$run/runtime
-        unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+        xfce_user_folders "$run"
         exec dbus-run-session -- bash -c '
             . "$1/../../scripts/xvfb.sh"
             start_xvfb "$2/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
