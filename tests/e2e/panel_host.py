@@ -124,6 +124,10 @@ for name in sorted(os.listdir(fixture)):
 watcher = Watcher()
 # The testbed sets UMOCKDEV_DIR in the C environment, which os.environ does not see.
 env = dict(os.environ, UMOCKDEV_DIR=testbed.get_root_dir())
+# umockdev's library is preloaded before AddressSanitizer's runtime in a sanitizer build;
+# whole stacks (Qt is built without frame pointers) let the suppressions find Qt's caches.
+env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") +
+                       ":verify_asan_link_order=0:fast_unwind_on_malloc=0").lstrip(":")
 program = subprocess.Popen([quenvor, "--in-panel"], env=env,
                            stdout=open(os.path.join(work, "quenvor.out"), "w"),
                            stderr=subprocess.STDOUT)
