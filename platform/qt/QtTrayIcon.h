@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/Diagnostics.h"
 #include "platform/StatusIcon.h"
 
 // The status icon port on Qt's QSystemTrayIcon: a StatusNotifierItem with its menu over
@@ -15,7 +16,8 @@
 // raises the dialog: the program answers nothing else meanwhile, as its windows do not.
 class QtTrayIcon : public StatusIcon {
   public:
-    explicit QtTrayIcon(std::FILE* report = stderr);
+    // report: standard error (null: nowhere).
+    explicit QtTrayIcon(Diagnostics* report = nullptr);
     ~QtTrayIcon() override;
 
     bool trayAvailable() override;
@@ -37,7 +39,7 @@ class QtTrayIcon : public StatusIcon {
     void choose(int entryId);
     void syncEnabled();
 
-    std::FILE* report_;
+    Diagnostics* report_;
     QSystemTrayIcon tray_;
     QMenu menu_;
     QTimer blink_;

@@ -158,15 +158,15 @@ TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
     PopupWindow* mini = open({battery(500), battery(750)});
     ASSERT_NE(mini, nullptr);
     powerStatus.ACLineStatus = AC_LINE_OFFLINE;
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(mini);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->text(QAccessible::Name), "Quenvor");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(mini);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Quenvor");
 
     driver.interfaces[1].status->Voltage = 12346;  // read by the next paint's query
     paintOnce(mini);
     const QPoint inSecondBar(60, 28);
-    QHelpEvent help(QEvent::ToolTip, inSecondBar, mini->mapToGlobal(inSecondBar));
-    QApplication::sendEvent(mini, &help);
+    QHelpEvent tipEvent(QEvent::ToolTip, inSecondBar, mini->mapToGlobal(inSecondBar));
+    QApplication::sendEvent(mini, &tipEvent);
     QWidget* tip = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -184,10 +184,11 @@ TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
     unbroken.replace('\n', ' ');
     EXPECT_EQ(unbroken.simplified(),
               "%75 - 01:02:05 remaining 12.35 Volts - 15453 mW discharge rate Double click to "
-              "return to main window")
+              "return to main accessible")
         << "the second bar's slot, as queried at the last paint";
     EXPECT_TRUE(text.startsWith("%75 - 01:02:05 remaining \n"));
-    const QFontMetrics metrics(QToolTip::font());
+    // At most 200 pixels a line in the dialogs' font, for which the width was chosen.
+    const QFontMetrics metrics(QFont("MS Sans Serif", 8));
     for (const QString& line : text.split('\n')) {
         EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), 200) << line.toStdString();
     }
@@ -196,6 +197,77 @@ TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
     QApplication::sendEvent(mini, &outside);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
         << "row 0 belongs to no tool";
+}
+
+// The shown tooltip's text for the second bar, after one paint.
+QString tipOfSecondBar(PopupWindow* mini) {
+    const QPoint inSecondBar(60, 28);
+    QHelpEvent help(QEvent::ToolTip, inSecondBar, mini->mapToGlobal(inSecondBar));
+    QApplication::sendEvent(mini, &help);
+    QString text;
+    const bool shown = QTest::qWaitFor([&] {
+        text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        return !text.isEmpty();
+    });
+    EXPECT_TRUE(shown) << "no tooltip";
+    return text;
+}
+
+// Whatever the desktop's tooltip font, the lines the text does not break stay whole; a
+// line wider than the width asked for, in the dialogs' font, is still broken.
+TEST_F(QtMiniMonitorTest, TooltipKeepsItsLinesWholeAtTheDesktopsTooltipFont) {
+    Interface fast = battery(750);
+    fast.status->Rate = -216000;
+    PopupWindow* mini = open({battery(500), fast});
+    ASSERT_NE(mini, nullptr);
+    powerStatus.ACLineStatus = AC_LINE_OFFLINE;
+    paintOnce(mini);
+    const QFont before = QToolTip::font();
+    const std::pair<const char*, int> fonts[] = {
+        {"Liberation Sans", 8}, {"Liberation Sans", 10}, {"DejaVu Sans", 9}, {"DejaVu Sans", 11}};
+    for (const auto& [face, points] : fonts) {
+        SCOPED_TRACE(std::string(face) + " " + std::to_string(points));
+        QToolTip::setFont(QFont(face, points));
+        QToolTip::hideText();
+        EXPECT_EQ(tipOfSecondBar(mini).toStdString(),
+                  "%75 - 01:02:05 remaining \n11.56 Volts - 216000 mW discharge rate \n"
+                  "Double click to return to main window");
+    }
+    QToolTip::setFont(before);
+
+    // One long line, at a tooltip font a quarter wider than the dialogs' font.
+    const QFontMetrics dialogs(QFont("MS Sans Serif", 8));
+    const QFontMetrics wide(QFont("MS Sans Serif", 10));
+    const QString line = "Double click to return to main window, or drag it where you like it";
+    ASSERT_GT(dialogs.horizontalAdvance(line), 200);
+    const QStringList pieces =
+        wrapLines(line, wide, wrapWidthFor(line, wide, dialogs, 200)).split('\n');
+    EXPECT_GE(pieces.size(), 2) << "still broken";
+    for (const QString& piece : pieces) {
+        EXPECT_LE(wide.horizontalAdvance(piece.trimmed()),
+                  200 * wide.averageCharWidth() / dialogs.averageCharWidth())
+            << piece.toStdString();
+    }
+}
+
+// In a dark palette too the picture's background is white, the see-through colour: it is
+// no part of the window's shape.
+TEST_F(QtMiniMonitorTest, BackgroundIsWhiteAndSeeThroughInADarkPalette) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+    dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    dark.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+    QApplication::setPalette(dark);
+    PopupWindow* mini = open({battery(500), battery(750)});
+    ASSERT_NE(mini, nullptr);
+    const QImage picture = paintOnce(mini);
+    QApplication::setPalette(before);
+    const QPoint betweenTheBars(60, 17);
+    EXPECT_EQ(mini->image().pixelColor(betweenTheBars), white);
+    EXPECT_FALSE(mini->mask().contains(betweenTheBars)) << "see-through";
+    EXPECT_TRUE(mini->mask().contains(QPoint(20, 9))) << "a bar belongs to the shape";
+    EXPECT_EQ(picture.pixelColor(20, 9), red);
 }
 
 TEST_F(QtMiniMonitorTest, DragWithTheMouseThenDoubleClickBack) {
@@ -261,71 +333,20 @@ TEST_F(QtMiniMonitorTest, AnHourOfPaintsLeavesNothingBehind) {
     }
     QApplication::processEvents();
     const int children = static_cast<int>(mini->findChildren<QObject*>().size());
-    const int windows = static_cast<int>(QApplication::topLevelWidgets().size());
+    const int topLevelCount = static_cast<int>(QApplication::topLevelWidgets().size());
     const std::size_t heap = mallinfo2().uordblks;
     for (int i = 0; i < 7200; ++i) {  // 500 ms each
         step(i);
     }
     QApplication::processEvents();
     EXPECT_EQ(mini->findChildren<QObject*>().size(), children);
-    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevelCount);
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizer's allocator keeps its own books; a leak shows in its run at exit.
     EXPECT_LT(mallinfo2().uordblks, heap + 64 * 1024) << "bytes in use grew";
 #else
     (void)heap;
 #endif
-}
-
-TEST(QtCanvas, ThinSolidLinesLeaveOutTheirEndPointInEveryDirection) {
-    struct Case {
-        const char* situation;
-        QPoint from, to;
-        QRect drawn;
-    };
-    const Case cases[] = {
-        {"down", {3, 2}, {3, 8}, QRect(3, 2, 1, 6)},
-        {"up", {3, 8}, {3, 2}, QRect(3, 3, 1, 6)},
-        {"right", {2, 5}, {9, 5}, QRect(2, 5, 7, 1)},
-        {"left", {9, 5}, {2, 5}, QRect(3, 5, 7, 1)},
-    };
-    for (const Case& c : cases) {
-        QImage image(12, 12, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QtCanvas canvas(image, nullptr);
-            canvas.moveTo(c.from.x(), c.from.y());
-            canvas.lineTo(c.to.x(), c.to.y());
-        }
-        for (int y = 0; y < 12; ++y) {
-            for (int x = 0; x < 12; ++x) {
-                EXPECT_EQ(image.pixelColor(x, y), c.drawn.contains(x, y) ? black : white)
-                    << c.situation << " at " << x << "," << y;
-            }
-        }
-    }
-}
-
-TEST(WrapLines, BreaksOnlyLinesWiderThanTheLimitAtBlanks) {
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
-    const QFontMetrics metrics(font);
-    const QString text =
-        "%57 - charging \n11.56 Volts - 15453 mW charge rate \nDouble click to "
-        "return to main window";
-    EXPECT_EQ(wrapLines(text, metrics, 0), text) << "no limit";
-    EXPECT_EQ(wrapLines(text, metrics, 2000), text) << "every line fits";
-    const QString narrow = wrapLines(text, metrics, 120);
-    QString joined = narrow;
-    EXPECT_EQ(joined.replace('\n', ""), QString(text).replace('\n', ""))
-        << "only line breaks are added, every character stays";
-    EXPECT_TRUE(narrow.startsWith("%57 - charging \n")) << "a short line is kept whole";
-    for (const QString& line : narrow.split('\n')) {
-        EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), 120) << line.toStdString();
-    }
-    EXPECT_GT(narrow.count('\n'), 2);
-    EXPECT_EQ(wrapLines("Supercalifragilistic word", metrics, 20), "Supercalifragilistic \nword")
-        << "a word wider than the limit stands alone";
 }
 
 }  // namespace

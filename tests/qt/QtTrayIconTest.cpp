@@ -86,14 +86,8 @@ TEST(BatteryIconPicture, DrawnAtTheDevicePixelsAskedForNotScaled) {
     }
 }
 
-// Where the tray icon's one line about a missing session bus goes.
-std::FILE* quietReport() {
-    static std::FILE* file = std::tmpfile();
-    return file;
-}
-
 TEST(QtTrayIcon, BlinksOnlyWhenAsked) {
-    QtTrayIcon tray(quietReport());
+    QtTrayIcon tray;  // its line about a missing session bus goes nowhere
     tray.setPicture({5, false, false, false});
     const int before = tray.iconChanges();
     QTest::qWait(1200);
@@ -110,7 +104,7 @@ TEST(QtTrayIcon, BlinksOnlyWhenAsked) {
 int chosen = -1;
 
 TEST(QtTrayIcon, ModalDialogTakesTheMenusPlace) {
-    QtTrayIcon tray(quietReport());
+    QtTrayIcon tray;  // its line about a missing session bus goes nowhere
     tray.addMenuEntry(7, "Battery Info", false);
     tray.addMenuEntry(8, "Keep running", true);
     chosen = -1;

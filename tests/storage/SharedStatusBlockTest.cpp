@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PrivateMounts.h"
 #include "fakes/FakeBatteryDriver.h"
@@ -459,6 +462,75 @@ TEST(StatusReader, HelpListsTheExitStatuses) {
         EXPECT_NE(help.text.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(runStatusReader("--bogus").status, 64);
+}
+
+// A bad command line gets one line that says what is wrong and one that points to --help,
+// not the whole usage.
+TEST(StatusReader, BadUsageSaysWhatIsWrongAndPointsToHelp) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--bogus", "unknown option '--bogus'"},
+        {"-j", "unknown option '-j'"},
+        {"--JSON", "unknown option '--JSON'"},
+        {"--json --bogus", "unknown option '--bogus'"},
+        {"status", "unexpected argument 'status'"},
+        {"--section", "option '--section' needs a NAME"},
+        {"--section ../runtime/QuenvorInterface",
+         "--section takes a name in the record's folder, not '../runtime/QuenvorInterface'"},
+        {"--json --openmetrics", "--json and --openmetrics cannot be given together"},
+        {"--openmetrics --json", "--json and --openmetrics cannot be given together"},
+    };
+    for (const auto& [arguments, what] : cases) {
+        const Output output = runStatusReader(arguments);
+        EXPECT_EQ(output.status, 64) << arguments;
+        EXPECT_EQ(output.text, std::string("quenvor-status: ") + what +
+                                   "\nTry 'quenvor-status --help' for more information.\n")
+            << arguments;
+    }
+}
+
+// The usage fits 80 columns, and a line ends early only where its sentence, item or
+// heading ends: otherwise the next word would not have fitted on it.
+TEST(StatusReader, HelpLinesFitAndBreakOnlyWhereFull) {
+    constexpr std::size_t columns = 80;
+    const Output help = runStatusReader("--help");
+    ASSERT_EQ(help.status, 0);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < help.text.size();) {
+        const std::size_t end = help.text.find('\n', start);
+        lines.push_back(help.text.substr(start, end - start));
+        start = end == std::string::npos ? help.text.size() : end + 1;
+    }
+    // Where a line's text starts: after the marker of an exit status item ("  64  "), else
+    // after its indentation.
+    const auto textColumn = [](const std::string& line) {
+        std::size_t column = line.find_first_not_of(' ');
+        if (column == 2 && std::isdigit(static_cast<unsigned char>(line[2]))) {
+            column = line.find_first_not_of(' ', line.find(' ', 2));
+        }
+        return column == std::string::npos ? line.size() : column;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_LE(line.size(), columns) << line;
+        // The synopsis has a line per form of the command, however short.
+        if (i + 1 == lines.size() || line.starts_with("usage:") ||
+            line.starts_with("       quenvor-status ")) {
+            continue;
+        }
+        const std::string& next = lines[i + 1];
+        const std::size_t indent = next.find_first_not_of(' ');
+        const bool continues = !line.empty() && indent != std::string::npos &&
+                               indent == textColumn(line) && textColumn(next) == indent;
+        const bool ends = line.ends_with('.') || line.ends_with(".)") || line.ends_with(':');
+        if (continues && !ends) {
+            const std::size_t word = next.find(' ', indent);
+            const std::size_t wordLength =
+                (word == std::string::npos ? next.size() : word) - indent;
+            EXPECT_GT(line.size() + 1 + wordLength, columns) << "broken before it is full:\n"
+                                                             << line << "\n"
+                                                             << next;
+        }
+    }
 }
 
 }  // namespace
