@@ -184,7 +184,7 @@ TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
     unbroken.replace('\n', ' ');
     EXPECT_EQ(unbroken.simplified(),
               "%75 - 01:02:05 remaining 12.35 Volts - 15453 mW discharge rate Double click to "
-              "return to main accessible")
+              "return to main window")
         << "the second bar's slot, as queried at the last paint";
     EXPECT_TRUE(text.startsWith("%75 - 01:02:05 remaining \n"));
     // At most 200 pixels a line in the dialogs' font, for which the width was chosen.
