@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     QtHelpViewer helpViewer(windowSystem);
     QtDesktopNotifier desktopNotifier;
     QtFileChooser fileChooser(windowSystem);
-    QtTrayIcon trayIcon;
+    QtTrayIcon trayIcon(&standardError);
     QtPowerSupplyEvents powerSupplyEvents;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     ports.fileChooser = &fileChooser;
     ports.diagnostics = &standardError;
     // The battery history, opened before the first reading so that no tick waits for it.
-    SqliteHistoryStore historyStore(historyFilePath());
+    SqliteHistoryStore historyStore(historyFilePath(), SqliteHistoryStore::Mode::Record,
+                                    &standardError);
     historyStore.open();
     ports.historyStore = &historyStore;
     ports.statusIcon = &trayIcon;

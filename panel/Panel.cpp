@@ -9,6 +9,7 @@
 #include "panel/PanelIcon.h"
 #include "panel/PanelMenu.h"
 #include "panel/PanelPreferences.h"
+#include "platform/Diagnostics.h"
 #include "platform/Ports.h"
 #include "platform/PowerSupplyEvents.h"
 #include "platform/StatusIcon.h"
@@ -48,8 +49,10 @@ void setUpPanel() {
         displayHooks.enableRunControls = enableRunControlsAndEntries;
     }
     if (ports.powerSupplyEvents != nullptr && !ports.powerSupplyEvents->watch(powerSupplyChanged)) {
-        std::fprintf(stderr, "quenvor: %s; the panel icon is refreshed once a minute\n",
-                     ports.powerSupplyEvents->failureText().c_str());
+        if (ports.diagnostics != nullptr) {
+            ports.diagnostics->tell("quenvor: " + ports.powerSupplyEvents->failureText() +
+                                    "; the panel icon is refreshed once a minute");
+        }
     }
     takeBackgroundReading();  // the icon's first picture; the minute timer takes the next
 }

@@ -8,6 +8,7 @@
 #include "monitor/MonitorState.h"
 #include "panel/Autostart.h"
 #include "panel/PanelPreferences.h"
+#include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Ports.h"
 #include "platform/StatusIcon.h"
@@ -56,8 +57,10 @@ int buttonOf(int entryId) {
 }
 
 void report(const char* what, const std::string& path) {
-    std::fprintf(stderr, "quenvor: %s %s: %s\n", what, path.c_str(),
-                 ports.fileSystem->lastErrorText().c_str());
+    if (ports.diagnostics != nullptr) {
+        ports.diagnostics->tell(std::string("quenvor: ") + what + " " + path + ": " +
+                                ports.fileSystem->lastErrorText());
+    }
 }
 
 void savePreferences() {

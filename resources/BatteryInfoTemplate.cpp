@@ -77,4 +77,5 @@ const WindowTemplate batteryInfoTemplate = {
     .width = 214,
     .height = 309,
     .controls = controls,
+    .systemMenu = true,
 };

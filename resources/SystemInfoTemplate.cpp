@@ -53,4 +53,5 @@ const WindowTemplate systemInfoTemplate = {
     .width = 342,
     .height = 137,
     .controls = controls,
+    .systemMenu = true,
 };

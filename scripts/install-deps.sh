@@ -31,7 +31,10 @@ tests=(
     xauth                        # the end-to-end tests' displays (Xvfb: see demo)
     at-spi2-core python3-pyatspi dbus-x11  # the dialogs' end-to-end test reads them as a screen reader
     openbox xdotool x11-utils    # a window manager for the end-to-end tests, clicks, X geometry
+    metacity                     # a window manager that honours the windows' hints (close box)
+    qt6ct                        # a desktop's dark palette for the end-to-end test
     libgtest-dev libgmock-dev    # unit tests
+    chromium tidy sqlite3        # the battery report in a real browser, validated; the history's rows
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`
     desktop-file-utils appstream # validating the desktop entry and the AppStream metadata

@@ -162,8 +162,13 @@ bool PopupWindow::showTip(const QPoint& position, const QPoint& globalPosition) 
         if (text == nullptr || *text == '\0') {
             return false;
         }
+        // The maximum width was chosen for the dialogs' font; the desktop's tooltip font
+        // is often wider, and must not break the lines the text keeps whole.
+        const QString whole = QString::fromUtf8(text);
+        const QFontMetrics tipFont(QToolTip::font());
+        const QFontMetrics dialogFont(QFont(QStringLiteral("MS Sans Serif"), 8));
         const QString tip =
-            wrapLines(QString::fromUtf8(text), QFontMetrics(QToolTip::font()), tipMaxWidth_);
+            wrapLines(whole, tipFont, wrapWidthFor(whole, tipFont, dialogFont, tipMaxWidth_));
         QToolTip::showText(globalPosition, tip, this, tool.rect);
         return true;
     }

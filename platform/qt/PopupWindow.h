@@ -24,6 +24,7 @@ class PopupWindow : public TemplateWindow {
 
     void setLayered(Rgb colourKey, std::uint8_t alpha);
     void addTool(int toolId, const Rect& rect);
+    // The tooltip's widest line, in pixels of the dialogs' font (8-point MS Sans Serif).
     void setTipMaxWidth(int pixels) { tipMaxWidth_ = pixels; }
 
   protected:

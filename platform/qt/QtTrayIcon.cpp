@@ -15,7 +15,7 @@ constexpr int blinkHalfMs = 500;  // the mini monitor's blink: one half a paint
 
 }  // namespace
 
-QtTrayIcon::QtTrayIcon(std::FILE* report) : report_(report) {
+QtTrayIcon::QtTrayIcon(Diagnostics* report) : report_(report) {
     blink_.setInterval(blinkHalfMs);
     QObject::connect(&blink_, &QTimer::timeout, &tray_, [this] {
         fillHidden_ = !fillHidden_;
@@ -42,10 +42,11 @@ void QtTrayIcon::show(Handler handler) {
     handler_ = handler;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        std::fprintf(report_,
-                     "quenvor: no D-Bus session bus (%s); the panel icon goes to an XEmbed tray, "
-                     "if any\n",
-                     qUtf8Printable(bus.lastError().message()));
+        if (report_ != nullptr) {
+            report_->tell("quenvor: no D-Bus session bus (" +
+                          bus.lastError().message().toStdString() +
+                          "); the panel icon goes to an XEmbed tray, if any");
+        }
     } else {
         // A panel that restarts brings a new watcher: the icon registers with it again.
         watcher_ = std::make_unique<QDBusServiceWatcher>(watcherService, bus,

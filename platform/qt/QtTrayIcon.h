@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/Diagnostics.h"
 #include "platform/StatusIcon.h"
 
 class QDBusServiceWatcher;
@@ -18,7 +19,8 @@ class QDBusServiceWatcher;
 // raises the dialog: the program answers nothing else meanwhile, as its windows do not.
 class QtTrayIcon : public StatusIcon {
   public:
-    explicit QtTrayIcon(std::FILE* report = stderr);
+    // report: standard error (null: nowhere).
+    explicit QtTrayIcon(Diagnostics* report = nullptr);
     ~QtTrayIcon() override;
 
     bool trayAvailable() override;
@@ -40,7 +42,7 @@ class QtTrayIcon : public StatusIcon {
     void choose(int entryId);
     void syncEnabled();
 
-    std::FILE* report_;
+    Diagnostics* report_;
     QSystemTrayIcon tray_;
     QMenu menu_;
     QTimer blink_;

@@ -1,6 +1,7 @@
 #include "platform/qt/WrapLines.h"
 
 #include <QStringList>
+#include <algorithm>
 
 QString wrapLines(const QString& text, const QFontMetrics& metrics, int maxWidth) {
     if (maxWidth <= 0) {
@@ -34,4 +35,25 @@ QString wrapLines(const QString& text, const QFontMetrics& metrics, int maxWidth
         out << piece;
     }
     return out.join(QLatin1Char('\n'));
+}
+
+int wrapWidthFor(const QString& text, const QFontMetrics& tip, const QFontMetrics& description,
+                 int maxWidth) {
+    if (maxWidth <= 0 || description.averageCharWidth() <= 0) {
+        return maxWidth;
+    }
+    const long long scaled =
+        static_cast<long long>(maxWidth) * tip.averageCharWidth() / description.averageCharWidth();
+    int width = static_cast<int>(std::clamp<long long>(scaled, maxWidth, 0x7FFFFFFF));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        // A blank at the end of a line takes no room.
+        QString shown = line;
+        while (shown.endsWith(QLatin1Char(' '))) {
+            shown.chop(1);
+        }
+        if (description.horizontalAdvance(shown) <= maxWidth) {
+            width = std::max(width, tip.horizontalAdvance(line));
+        }
+    }
+    return width;
 }

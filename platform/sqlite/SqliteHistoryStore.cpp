@@ -112,7 +112,7 @@ void forEachRow(sqlite3* db, const char* sql, std::int64_t batteryId, std::int64
 
 }  // namespace
 
-SqliteHistoryStore::SqliteHistoryStore(std::string path, Mode mode, std::FILE* errors)
+SqliteHistoryStore::SqliteHistoryStore(std::string path, Mode mode, Diagnostics* errors)
     : path_(std::move(path)), mode_(mode), errors_(errors) {}
 
 SqliteHistoryStore::~SqliteHistoryStore() {
@@ -133,11 +133,8 @@ void SqliteHistoryStore::stop(const std::string& reason) {
     problem_ = reason;
     close();
     if (!stopped_ && errors_ && mode_ == Mode::Record) {
-        std::fprintf(errors_,
-                     "quenvor: the battery history is not recorded: %s: %s (tried again in an "
-                     "hour)\n",
-                     path_.c_str(), reason.c_str());
-        std::fflush(errors_);
+        errors_->tell("quenvor: the battery history is not recorded: " + path_ + ": " + reason +
+                      " (tried again in an hour)");
     }
     stopped_ = true;
 }
@@ -334,11 +331,8 @@ void SqliteHistoryStore::setCorruptFileAside() {
         }
     }
     if (::rename(path_.c_str(), aside.c_str()) == 0 && errors_) {
-        std::fprintf(errors_,
-                     "quenvor: the battery history was not readable and is kept as %s; a new "
-                     "one is started\n",
-                     aside.c_str());
-        std::fflush(errors_);
+        errors_->tell("quenvor: the battery history was not readable and is kept as " + aside +
+                      "; a new one is started");
     }
 }
 

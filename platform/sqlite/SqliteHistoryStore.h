@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Diagnostics.h"
 #include "platform/HistoryStore.h"
 
 struct sqlite3;
@@ -26,7 +27,7 @@ class SqliteHistoryStore : public HistoryStore {
     };
 
     explicit SqliteHistoryStore(std::string path, Mode mode = Mode::Record,
-                                std::FILE* errors = stderr);
+                                Diagnostics* errors = nullptr);
     ~SqliteHistoryStore() override;
 
     SqliteHistoryStore(const SqliteHistoryStore&) = delete;
@@ -57,7 +58,7 @@ class SqliteHistoryStore : public HistoryStore {
 
     std::string path_;
     Mode mode_;
-    std::FILE* errors_;
+    Diagnostics* errors_;  // standard error; null: nowhere
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsertBattery_ = nullptr;
     sqlite3_stmt* insertCharge_ = nullptr;

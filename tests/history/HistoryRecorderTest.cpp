@@ -42,8 +42,8 @@ class HistoryRecorderTest : public EngineTest {
 
     void useStore(const std::string& path) {
         file = path;
-        store =
-            std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Record, errors);
+        store = std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Record,
+                                                     &errorLines);
         ports.historyStore = store.get();
     }
 
@@ -62,11 +62,12 @@ class HistoryRecorderTest : public EngineTest {
 
     ScratchTree scratch;
     std::FILE* errors = nullptr;
+    StreamDiagnostics errorLines{errors};
     std::string file;
     std::unique_ptr<SqliteHistoryStore> store;
 };
 
-TEST_F(HistoryRecorderTest, AMinuteIsWrittenOnceItIsOverWithItsLatestReading) {
+TEST_F(HistoryRecorderTest, AMinuteIsWrittenOnceItIsOverWithItsFirstReading) {
     for (const int second : {5, 25, 45}) {
         driver.interfaces[0].status->Capacity = 25000 - static_cast<std::uint32_t>(second);
         tickAt(t0 + second);
@@ -77,7 +78,7 @@ TEST_F(HistoryRecorderTest, AMinuteIsWrittenOnceItIsOverWithItsLatestReading) {
     EXPECT_EQ(chargeRows(), 1);
     HistoryDatabase db(file);
     EXPECT_EQ(db.number("SELECT time FROM charge"), t0);
-    EXPECT_EQ(db.number("SELECT remaining_mwh FROM charge"), 25000 - 45);
+    EXPECT_EQ(db.number("SELECT remaining_mwh FROM charge"), 25000 - 5);
     EXPECT_EQ(db.number("SELECT rate_mw FROM charge"), -12500);
     EXPECT_EQ(db.number("SELECT ac FROM charge"), 0);
     EXPECT_EQ(db.number("SELECT full_mwh FROM capacity"), 40000);

@@ -60,10 +60,11 @@ class SqliteHistoryStoreTest : public testing::Test {
 
     ScratchTree scratch;
     std::FILE* errors = nullptr;
+    StreamDiagnostics errorLines{errors};
 };
 
 TEST_F(SqliteHistoryStoreTest, ANewDatabaseIsPrivateWalAndOfTheNewestLayout) {
-    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, errors);
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
     ASSERT_EQ(store.write(oneMinute(day0, {readingOf("A", 50000)})), HistoryWrite::Written);
     struct stat file {};
     ASSERT_EQ(::stat(path().c_str(), &file), 0);
@@ -108,7 +109,7 @@ TEST_F(SqliteHistoryStoreTest, AFileOfEachEarlierLayoutIsBroughtUpToDateWithItsR
                          nullptr, nullptr);
             sqlite3_close(raw);
         }
-        SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, errors);
+        SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, &errorLines);
         ASSERT_EQ(store.write(oneMinute(day0, {readingOf("A", 50000)})), HistoryWrite::Written);
         HistoryDatabase db(file);
         EXPECT_EQ(db.number("PRAGMA user_version"), historySchemaVersion);
@@ -121,12 +122,12 @@ TEST_F(SqliteHistoryStoreTest, AFileOfEachEarlierLayoutIsBroughtUpToDateWithItsR
 
 TEST_F(SqliteHistoryStoreTest, AFileOfANewerLayoutIsRefusedAndLeftAlone) {
     {
-        SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, errors);
+        SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
         ASSERT_TRUE(store.open());
     }
     HistoryDatabase(path()).execute("PRAGMA user_version = 99");
     const std::string before = fileBytes(path());
-    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, errors);
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
     EXPECT_EQ(store.write(oneMinute(day0, {readingOf("A", 50000)})), HistoryWrite::Unavailable);
     EXPECT_EQ(store.write(oneMinute(day0 + 60, {readingOf("A", 50000)})),
               HistoryWrite::Unavailable);
@@ -160,7 +161,7 @@ TEST_F(SqliteHistoryStoreTest, RowsPerMinuteAndPerDay) {
         SCOPED_TRACE(c.situation);
         ScratchTree folder;
         const std::string file = folder.path() + "/history.sqlite";
-        SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, errors);
+        SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, &errorLines);
         std::vector<Write> writes = c.writes;
         if (writes.empty()) {
             for (int m = 0; m < 1440; ++m) {
@@ -179,7 +180,7 @@ TEST_F(SqliteHistoryStoreTest, RowsPerMinuteAndPerDay) {
 }
 
 TEST_F(SqliteHistoryStoreTest, ChargeRowsGoAfter400DaysCapacityRowsStay) {
-    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, errors);
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
     for (const std::int64_t age : {402 * day, 401 * day, 399 * day, 10 * day}) {
         ASSERT_EQ(
             store.write(oneMinute(day0 - age, {readingOf("A", 50000), readingOf("B", 40000)})),
@@ -211,7 +212,7 @@ TEST_F(SqliteHistoryStoreTest, ChargeRowsGoAfter400DaysCapacityRowsStay) {
 }
 
 TEST_F(SqliteHistoryStoreTest, AClockSetBackNeverDoublesNorOverwritesAMinute) {
-    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, errors);
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
     const std::int64_t t = day0 + 10 * 3600;
     ASSERT_EQ(store.write(oneMinute(t + 5 * minute, {readingOf("A", 50000, 610)})),
               HistoryWrite::Written);
@@ -232,7 +233,7 @@ TEST_F(SqliteHistoryStoreTest, AClockSetBackNeverDoublesNorOverwritesAMinute) {
 }
 
 TEST_F(SqliteHistoryStoreTest, ASwappedPackIsANewBatteryAndTheOldHistoryStays) {
-    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, errors);
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
     for (int m = 0; m < 10; ++m) {
         ASSERT_EQ(store.write(oneMinute(day0 + m * minute, {readingOf("OLD-PACK", 41000)})),
                   HistoryWrite::Written);
@@ -261,7 +262,7 @@ TEST_F(SqliteHistoryStoreTest, HostileUniqueIdsAreKeptAsTheyAre) {
         "%s%n%x",
         std::string(700, 'L'),
     };
-    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, errors);
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
     std::vector<HistoryBatteryReading> readings;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         readings.push_back(readingOf(ids[i], 40000 + static_cast<std::uint32_t>(i)));
@@ -302,7 +303,7 @@ pid_t startWriter(const std::string& file, std::int64_t first, int batch, int ba
 
 TEST_F(SqliteHistoryStoreTest, TwoMonitorsWriteAtOnce) {
     {
-        SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, errors);
+        SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
         ASSERT_TRUE(store.open());
     }
     // Overlapping minutes: both write 10:00 to 10:59 of the same packs, one more beyond.
@@ -321,7 +322,7 @@ TEST_F(SqliteHistoryStoreTest, TwoMonitorsWriteAtOnce) {
 
 TEST_F(SqliteHistoryStoreTest, AKillInMidTransactionLosesOnlyThatTransaction) {
     {
-        SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, errors);
+        SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
         ASSERT_TRUE(store.open());
     }
     constexpr int batch = 50;
@@ -339,7 +340,7 @@ TEST_F(SqliteHistoryStoreTest, AKillInMidTransactionLosesOnlyThatTransaction) {
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     EXPECT_TRUE(WIFSIGNALED(status));
 
-    SqliteHistoryStore again(path(), SqliteHistoryStore::Mode::Record, errors);
+    SqliteHistoryStore again(path(), SqliteHistoryStore::Mode::Record, &errorLines);
     ASSERT_TRUE(again.open()) << "the file opens after the kill";
     HistoryDatabase db(path());
     EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
@@ -392,7 +393,8 @@ TEST_F(SqliteHistoryStoreTest, ACorruptFileIsSetAsideAndANewOneMade) {
             out << damaged;
         }
         std::FILE* said = std::tmpfile();
-        SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, said);
+        StreamDiagnostics saidLines{said};
+        SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, &saidLines);
         HistoryWrite result = store.write(oneMinute(day0 + day, {readingOf("A", 50000)}));
         if (result == HistoryWrite::Busy) {  // found out while writing: a new file next time
             result = store.write(oneMinute(day0 + day, {readingOf("A", 50000)}));
@@ -440,7 +442,8 @@ TEST_F(SqliteHistoryStoreTest, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
         const std::string file = folder.path() + "/history.sqlite";
         c.make(file, folder.path());
         std::FILE* said = std::tmpfile();
-        SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, said);
+        StreamDiagnostics saidLines{said};
+        SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, &saidLines);
         EXPECT_EQ(store.write(oneMinute(day0, {readingOf("A", 50000)})), HistoryWrite::Unavailable);
         EXPECT_EQ(store.write(oneMinute(day0 + minute, {readingOf("A", 50000)})),
                   HistoryWrite::Unavailable);
@@ -488,7 +491,8 @@ TEST_F(SqliteHistoryStoreTest, AFullOrReadOnlyFileSystemStopsRecordingWithOneLin
                 }
             }
             std::FILE* said = std::tmpfile();
-            SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, said);
+            StreamDiagnostics saidLines{said};
+            SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, &saidLines);
             HistoryWrite last = HistoryWrite::Written;
             int written = 1;
             for (int m = 1; m < 20000 && last == HistoryWrite::Written; ++m) {

@@ -297,11 +297,10 @@ TEST_F(PanelTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
 TEST_F(PanelTest, BrokenAutostartFolderGivesOneLineAndNoBox) {
     files.replaceFails = true;  // a file where the folder should be, or a read-only one
     files.errorText = "Not a directory";
-    testing::internal::CaptureStderr();
     icon.handler(ENTRY_START_AT_LOGIN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("quenvor: cannot write the autostart entry ") + autostartFile +
-                  ": Not a directory\n");
+    EXPECT_EQ(diagnostics.lines,
+              std::vector<std::string>{std::string("quenvor: cannot write the autostart entry ") +
+                                       autostartFile + ": Not a directory"});
     EXPECT_FALSE(icon.checked[ENTRY_START_AT_LOGIN]) << "the mark says what is";
     EXPECT_FALSE(panelPreferences.startAtLogin);
     EXPECT_TRUE(boxes.shown.empty());
@@ -349,14 +348,13 @@ TEST_F(PanelTest, InPanelStartShowsNoWindowWhereATrayExists) {
 TEST_F(PanelTest, WithoutPowerSupplyEventsOneLine) {
     reset();
     events.fails = true;
-    testing::internal::CaptureStderr();
     icon = FakeStatusIcon();
     ports.statusIcon = &icon;
     ports.powerSupplyEvents = &events;
     setUpPanel();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "quenvor: no udev monitor of the power supplies: denied; the panel icon is "
-              "refreshed once a minute\n");
+    EXPECT_EQ(diagnostics.lines,
+              std::vector<std::string>{"quenvor: no udev monitor of the power supplies: denied; "
+                                       "the panel icon is refreshed once a minute"});
     EXPECT_TRUE(icon.shown) << "the icon still shows";
 }
 

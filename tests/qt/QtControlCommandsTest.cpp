@@ -182,3 +182,32 @@ TEST(QtHiddenWindow, TakesNoCommandsAndOffersNoControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialogs whose templates have a system menu have a close box and no maximise box; the
+// close box, like Escape, sends ID_CANCEL.
+TEST(QtDialogCloseBox, SendsCancelLikeEscape) {
+    QtWindowSystem windows;
+    for (const WindowTemplate* tpl :
+         {&configurationTemplate, &batteryInfoTemplate, &systemInfoTemplate}) {
+        SCOPED_TRACE(tpl->name);
+        for (const bool byCloseBox : {true, false}) {
+            commands.clear();
+            withDialog(windows, *tpl, [&](TemplateWindow& dialog) {
+                const Qt::WindowFlags flags = dialog.windowFlags();
+                EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << "a close box";
+                EXPECT_TRUE(flags & Qt::WindowSystemMenuHint) << "a system menu";
+                EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << "no maximise box";
+                if (byCloseBox) {
+                    dialog.close();
+                } else {
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+                }
+            });
+            EXPECT_EQ(commands, std::vector<int>{ID_CANCEL}) << "close box " << byCloseBox;
+        }
+    }
+}
+
+}  // namespace

@@ -187,7 +187,8 @@ TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
               "return to main window")
         << "the second bar's slot, as queried at the last paint";
     EXPECT_TRUE(text.startsWith("%75 - 01:02:05 remaining \n"));
-    const QFontMetrics metrics(QToolTip::font());
+    // At most 200 pixels a line in the dialogs' font, for which the width was chosen.
+    const QFontMetrics metrics(QFont("MS Sans Serif", 8));
     for (const QString& line : text.split('\n')) {
         EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), 200) << line.toStdString();
     }
@@ -196,6 +197,77 @@ TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
     QApplication::sendEvent(mini, &outside);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
         << "row 0 belongs to no tool";
+}
+
+// The shown tooltip's text for the second bar, after one paint.
+QString tipOfSecondBar(PopupWindow* mini) {
+    const QPoint inSecondBar(60, 28);
+    QHelpEvent help(QEvent::ToolTip, inSecondBar, mini->mapToGlobal(inSecondBar));
+    QApplication::sendEvent(mini, &help);
+    QString text;
+    const bool shown = QTest::qWaitFor([&] {
+        text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        return !text.isEmpty();
+    });
+    EXPECT_TRUE(shown) << "no tooltip";
+    return text;
+}
+
+// Whatever the desktop's tooltip font, the lines the text does not break stay whole; a
+// line wider than the width asked for, in the dialogs' font, is still broken.
+TEST_F(QtMiniMonitorTest, TooltipKeepsItsLinesWholeAtTheDesktopsTooltipFont) {
+    Interface fast = battery(750);
+    fast.status->Rate = -216000;
+    PopupWindow* mini = open({battery(500), fast});
+    ASSERT_NE(mini, nullptr);
+    powerStatus.ACLineStatus = AC_LINE_OFFLINE;
+    paintOnce(mini);
+    const QFont before = QToolTip::font();
+    const std::pair<const char*, int> fonts[] = {
+        {"Liberation Sans", 8}, {"Liberation Sans", 10}, {"DejaVu Sans", 9}, {"DejaVu Sans", 11}};
+    for (const auto& [face, points] : fonts) {
+        SCOPED_TRACE(std::string(face) + " " + std::to_string(points));
+        QToolTip::setFont(QFont(face, points));
+        QToolTip::hideText();
+        EXPECT_EQ(tipOfSecondBar(mini).toStdString(),
+                  "%75 - 01:02:05 remaining \n11.56 Volts - 216000 mW discharge rate \n"
+                  "Double click to return to main window");
+    }
+    QToolTip::setFont(before);
+
+    // One long line, at a tooltip font a quarter wider than the dialogs' font.
+    const QFontMetrics dialogs(QFont("MS Sans Serif", 8));
+    const QFontMetrics wide(QFont("MS Sans Serif", 10));
+    const QString line = "Double click to return to main window, or drag it where you like it";
+    ASSERT_GT(dialogs.horizontalAdvance(line), 200);
+    const QStringList pieces =
+        wrapLines(line, wide, wrapWidthFor(line, wide, dialogs, 200)).split('\n');
+    EXPECT_GE(pieces.size(), 2) << "still broken";
+    for (const QString& piece : pieces) {
+        EXPECT_LE(wide.horizontalAdvance(piece.trimmed()),
+                  200 * wide.averageCharWidth() / dialogs.averageCharWidth())
+            << piece.toStdString();
+    }
+}
+
+// In a dark palette too the picture's background is white, the see-through colour: it is
+// no part of the window's shape.
+TEST_F(QtMiniMonitorTest, BackgroundIsWhiteAndSeeThroughInADarkPalette) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+    dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    dark.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+    QApplication::setPalette(dark);
+    PopupWindow* mini = open({battery(500), battery(750)});
+    ASSERT_NE(mini, nullptr);
+    const QImage picture = paintOnce(mini);
+    QApplication::setPalette(before);
+    const QPoint betweenTheBars(60, 17);
+    EXPECT_EQ(mini->image().pixelColor(betweenTheBars), white);
+    EXPECT_FALSE(mini->mask().contains(betweenTheBars)) << "see-through";
+    EXPECT_TRUE(mini->mask().contains(QPoint(20, 9))) << "a bar belongs to the shape";
+    EXPECT_EQ(picture.pixelColor(20, 9), red);
 }
 
 TEST_F(QtMiniMonitorTest, DragWithTheMouseThenDoubleClickBack) {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "platform/Diagnostics.h"
 
 // Everything written to stream so far (a temporary file that the code under test reports
 // into), read from its start.
@@ -15,3 +18,17 @@ inline std::string streamText(std::FILE* stream) {
     }
     return text;
 }
+
+// The diagnostics port writing each line it is told, with its newline, into stream (a
+// temporary file that streamText reads back).
+class StreamDiagnostics : public Diagnostics {
+  public:
+    explicit StreamDiagnostics(std::FILE*& stream) : stream_(stream) {}
+    void tell(std::string_view line) override {
+        std::fwrite(line.data(), 1, line.size(), stream_);
+        std::fputc('\n', stream_);
+    }
+
+  private:
+    std::FILE*& stream_;
+};
