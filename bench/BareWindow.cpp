@@ -66,9 +66,14 @@ class BareChart : public QWidget {
         SampleHistory& history = monitorState.history;
         const int n = history.historyNext;
         history.historyPercent[n] = 100 - samples_ % 60;
-        history.historyTime[n] = SystemTime{2004, 3, 4, 18, 10,
+        history.historyTime[n] = SystemTime{2004,
+                                            3,
+                                            4,
+                                            18,
+                                            10,
                                             static_cast<std::uint16_t>(samples_ / 60 % 60),
-                                            static_cast<std::uint16_t>(samples_ % 60), 0};
+                                            static_cast<std::uint16_t>(samples_ % 60),
+                                            0};
         history.historyNext = (n + 1) % SampleHistory::capacity;
         ++samples_;
     }
