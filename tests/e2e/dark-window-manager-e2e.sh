@@ -137,6 +137,18 @@ for i in range(desktop.get_child_count()):
 EOF
 }
 
+# Reads the bus into bus.txt until a line matches PATTERN; the bus answers late under load.
+bus_reads() { read_bus > "$work/bus.txt" 2> "$work/bus.err" && grep -q "$1" "$work/bus.txt"; }
+# As wait_for, for at most thirty seconds.
+wait_long() {
+    local _
+    for _ in $(seq 100); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 (cd "$work" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$work/install/quenvor" /R \
     > "$work/quenvor.log" 2>&1) &
 monitor=$!
@@ -165,9 +177,8 @@ for dialog in "Battery Info:31:217:Quenvor Battery Information:battery-info" \
     [[ "$allowed" != *_NET_WM_ACTION_MAXIMIZE* ]] || fail "$title can be maximised: $allowed"
     sleep 0.5
     "$build/quenvor-screengrab" "$shots/$shot.png" "$WX" "$WY" "$WW" "$WH" 2> /dev/null
-    read_bus > "$work/bus.txt" || fail "the accessibility bus could not be read"
-    grep -q "^dialog [0-9]* $title\$" "$work/bus.txt" ||
-        fail "$title does not read as a dialog: $(cat "$work/bus.txt")"
+    wait_long bus_reads "^dialog [0-9]* $title\$" ||
+        fail "$title does not read as a dialog: $(cat "$work/bus.txt" "$work/bus.err")"
     grep -q '^frame [1-9][0-9]* Quenvor - ' "$work/bus.txt" ||
         fail "the main window does not read as a frame: $(cat "$work/bus.txt")"
     # The close box: the last button at the right end of the title bar.
@@ -202,7 +213,8 @@ bar=$(pixel $((X + 20)) $((Y + 10)))
 [ "$between" = "$desktop" ] ||
     fail "the mini monitor's background is $between, not see-through to the desktop's $desktop"
 [ "$bar" != "$desktop" ] || fail "no bar drawn at $((X + 20)),$((Y + 10))"
-read_bus > "$work/bus.txt" || fail "the accessibility bus could not be read"
+wait_long bus_reads '^frame [0-9]* Quenvor$' ||
+    fail "the mini monitor is not on the accessibility bus: $(cat "$work/bus.txt" "$work/bus.err")"
 if grep -q '^frame [1-9][0-9]* Quenvor - ' "$work/bus.txt"; then
     fail "the hidden main window offers its controls: $(cat "$work/bus.txt")"
 fi
