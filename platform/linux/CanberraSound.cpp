@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/linux/EndingSignal.h"
+#include "platform/linux/PosixFile.h"
 #include "platform/linux/WaveLength.h"
 
 namespace {
@@ -76,18 +77,9 @@ bool start(ca_context* context, const char* key, const char* value,
 // anything else that may stand there; -1 otherwise.
 int openRegularFile(const std::string& path) {
     struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return -1;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return path.empty()
+               ? -1
+               : openRegular(AT_FDCWD, path.c_str(), O_RDONLY, status, LookFirst::Yes).release();
 }
 
 std::optional<std::uint64_t> lengthMs(int fd) {

@@ -16,11 +16,16 @@ int UniqueFd::release() {
     return std::exchange(fd_, -1);
 }
 
-ssize_t readAllAt(int fd, void* bytes, std::size_t size, off_t offset) {
-    auto* out = static_cast<char*>(bytes);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, out + got, size - got, offset + static_cast<off_t>(got));
+namespace {
+
+// Calls step(done) until size bytes are done, a step does none (the end of a file) or one
+// fails: the bytes done, or -1 with errno set. A step that a signal interrupted is made
+// again.
+template <typename Step>
+ssize_t untilDone(std::size_t size, Step step) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = step(done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -30,38 +35,38 @@ ssize_t readAllAt(int fd, void* bytes, std::size_t size, off_t offset) {
         if (n == 0) {
             break;
         }
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
-}
-
-bool writeAllAt(int fd, const void* bytes, std::size_t size, off_t offset) {
-    const auto* in = static_cast<const char*>(bytes);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd, in + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
         done += static_cast<std::size_t>(n);
     }
-    return true;
+    return static_cast<ssize_t>(done);
 }
-
-namespace {
 
 int notRegularError(mode_t mode) {
     return S_ISDIR(mode) ? EISDIR : EINVAL;
 }
 
 }  // namespace
+
+ssize_t readAllAt(int fd, void* bytes, std::size_t size, off_t offset) {
+    auto* out = static_cast<char*>(bytes);
+    return untilDone(size, [&](std::size_t done) {
+        return ::pread(fd, out + done, size - done, offset + static_cast<off_t>(done));
+    });
+}
+
+bool writeAllAt(int fd, const void* bytes, std::size_t size, off_t offset) {
+    const auto* in = static_cast<const char*>(bytes);
+    const ssize_t written = untilDone(size, [&](std::size_t done) {
+        return ::pwrite(fd, in + done, size - done, offset + static_cast<off_t>(done));
+    });
+    if (written < 0) {
+        return false;
+    }
+    if (static_cast<std::size_t>(written) < size) {
+        errno = EIO;  // the file took no more bytes and said nothing why
+        return false;
+    }
+    return true;
+}
 
 UniqueFd openRegular(int folderFd, const char* path, int flags, struct stat& info, LookFirst look) {
     // Plain open and stat where no folder is given: the calls the system-call tests watch.

@@ -71,12 +71,10 @@ done
 kill -KILL "$xvfb"
 wait "$xvfb" 2> /dev/null || true
 xvfb=
-for _ in $(seq 50); do kill -0 "$monitor" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$monitor" 2> /dev/null && fail "the program outlived its display by 5 s"
-code=0
-wait "$monitor" || code=$?
+await_end "$monitor" 50
+[ "$END_STATUS" != running ] || fail "the program outlived its display by 5 s"
 monitor=
-[ "$code" -eq 1 ] || fail "the program ended with $code, not 1"
+[ "$END_STATUS" -eq 1 ] || fail "the program ended with $END_STATUS, not 1"
 [ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "not one line on standard error"
 grep -q '^quenvor: ' "$work/stderr" || fail "the line on standard error is not the program's"
 cmp -s "$settings" "$work/expected" || fail "the settings file does not hold the run's settings"

@@ -12,7 +12,9 @@
 #   no settings and leaves no temporary file;
 # - with the settings on a read-only file system, SIGTERM ends the program within a
 #   second and the text of the box that would have been shown goes to standard error; and
-#   so it does when standard error is a full pipe that nobody reads.
+#   so it does when standard error is a full pipe that nobody reads;
+# - a full runtime folder is said once on standard error, and the record's publication
+#   once more when there is room again.
 # Usage: monitor-e2e.sh BUILD_DIR FIXTURE_TREE. Exit 77 when this machine cannot do it.
 set -euo pipefail
 build=$1
@@ -227,7 +229,25 @@ exec 3>&-
 cmp -s "$settings" "$work/settings.expected" || fail "the read-only settings changed"
 wait_status 1
 
+# 8. The runtime folder on a full tmpfs: the monitor says once that its record is not
+# published, samples on, and says once that it is when there is room again.
+mount -t tmpfs -o size=8k,mode=0700 tmpfs "$work/runtime"
+dd if=/dev/zero of="$work/runtime/filler" bs=4096 count=16 status=none 2> /dev/null || true
+start_monitor full
+full=$monitor
+sleep 1.5  # three samples
+wait_status 1
+rm "$work/runtime/filler"
+wait_status 0
+kill -TERM "$full"
+wait_gone "$full" 50
+[ "$(grep -c "^quenvor: the shared record is not published: $record: No space left on device$" \
+    "$work/monitor-full.log")" = 1 ] || fail "the full runtime folder was not said once"
+[ "$(grep -c "^quenvor: the shared record is published: $record$" "$work/monitor-full.log")" = 1 ] ||
+    fail "the record's publication was not said once"
+umount "$work/runtime"
+
 echo "end-to-end: files in the XDG folders only; the record shared, removed by the last" \
     "monitor and reported stale after SIGKILL; TERM, HUP and TERM+HUP end it cleanly; a" \
     "pipe as the settings file, a read-only file system and a standard error nobody reads" \
-    "hold nothing up"
+    "hold nothing up; a full runtime folder is said once, and its end"

@@ -31,3 +31,13 @@ mount_fixture() {
     mount --bind "$1" /sys/class/power_supply
     mount -t tmpfs -o mode=1777 tmpfs /dev/shm
 }
+
+# await_end PID TENTHS: waits up to TENTHS tenths of a second for the child process PID to
+# end; sets END_STATUS to its exit status, or to "running" when it has not ended by then.
+await_end() {
+    END_STATUS=running
+    for _ in $(seq "$2"); do kill -0 "$1" 2> /dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2> /dev/null && return 0
+    END_STATUS=0
+    wait "$1" || END_STATUS=$?
+}

@@ -53,10 +53,13 @@ class PostedCalls {
 };
 
 // What a call that waited for its snapshot saw: which snapshot snapshot() answered with
-// (twice, to see that it is kept) and on which thread it ran.
+// (twice, to see that it is kept; the addresses only compared, the snapshot may be gone),
+// whether it read the tree, and on which thread it ran.
 struct Seen {
     const ClassSnapshot* first = nullptr;
     const ClassSnapshot* second = nullptr;
+    bool listed = false;
+    std::weak_ptr<const ClassSnapshot> snapshot;
     std::thread::id thread;
 };
 
@@ -70,6 +73,8 @@ Seen look() {
     Seen seen;
     seen.first = supplies->snapshot().get();
     seen.second = supplies->snapshot().get();
+    seen.listed = supplies->snapshot()->listed;
+    seen.snapshot = supplies->snapshot();
     seen.thread = std::this_thread::get_id();
     return seen;
 }
@@ -124,9 +129,9 @@ TEST_F(SnapshotThreadTest, WhatWaitsRunsOnTheWindowThreadWithTheSnapshotKept) {
     const Seen& seen = seenByA.begin()->second;
     EXPECT_NE(seen.first, nullptr);
     EXPECT_EQ(seen.first, seen.second) << "every read inside answers from the one snapshot";
-    EXPECT_TRUE(seen.first->listed);
+    EXPECT_TRUE(seen.listed);
     EXPECT_EQ(seen.thread, std::this_thread::get_id());
-    EXPECT_NE(supplies_->snapshot().get(), seen.first) << "kept only while it ran";
+    EXPECT_TRUE(seen.snapshot.expired()) << "kept only while it ran";
 }
 
 TEST_F(SnapshotThreadTest, RequestsWaitingForTheirSnapshotAreOneRequest) {
