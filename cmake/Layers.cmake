@@ -148,6 +148,16 @@ function(quenvor_apply_layers)
         target_include_directories(${target} BEFORE PRIVATE ${root})
     endforeach()
 
+    # In the engine every narrowing conversion is a decision the code writes down.
+    get_property(engine GLOBAL PROPERTY QUENVOR_LAYER_quenvor_engine)
+    foreach(folder IN LISTS engine)
+        quenvor_row_key("${folder}" key)
+        get_property(library GLOBAL PROPERTY QUENVOR_ROW_LIBRARY_${key})
+        if(TARGET ${library})
+            target_compile_options(${library} PRIVATE -Wconversion)
+        endif()
+    endforeach()
+
     # A layer's libraries as one, for the programs and tests that use the layer whole.
     get_property(layers GLOBAL PROPERTY QUENVOR_LAYERS)
     foreach(layer IN LISTS layers)

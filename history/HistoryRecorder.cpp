@@ -118,9 +118,10 @@ void recordChargeReading(const SystemPowerStatus& power, const BatterySlotSet& s
                                 state.pending.end() - (pendingMinutesBound - 1));
         }
         state.pending.push_back(HistoryMinute{minute, {}});
+    } else {
+        return;  // the minute's first reading stands, as the store keeps a minute's first row
     }
     std::vector<HistoryBatteryReading>& batteries = state.pending.back().batteries;
-    batteries.clear();
     for (int slot = 0; slot < BatterySlotSet::slotCount; ++slot) {
         HistoryBatteryReading reading;
         if (historyReading(power, slots, slot, reading)) {

@@ -10,7 +10,8 @@ class BatterySlotSet;
 
 // The history recorder: the readings of the batteries, whoever takes them (the run's tick,
 // the background reading), become rows of the history store, one per battery and UTC
-// minute. The readings of a minute are kept in memory, the latest winning; once the minute
+// minute. The first reading of a minute is kept in memory (a tick within it costs a
+// comparison); once the minute
 // turns, every finished minute goes to the store in one transaction. A busy store keeps
 // them for the next minute, up to pendingMinutesBound (the oldest go first); a store that
 // cannot be written is left alone for an hour. Without a store in the ports, nothing.

@@ -34,6 +34,7 @@ tests=(
     metacity                     # a window manager that honours the windows' hints (close box)
     qt6ct                        # a desktop's dark palette for the end-to-end test
     libgtest-dev libgmock-dev    # unit tests
+    chromium tidy sqlite3        # the battery report in a real browser, validated; the history's rows
     libbenchmark-dev             # benchmarks in bench/
     clang-format                 # the formatting check of `make test`
     desktop-file-utils appstream # validating the desktop entry and the AppStream metadata

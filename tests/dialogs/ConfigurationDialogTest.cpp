@@ -98,15 +98,15 @@ TEST_F(ConfigurationDialogTest, OpeningFillsTheControlsFromTheFile) {
     struct Case {
         const char* situation;
         std::function<void(SettingsRecord&)> stored;  // nothing: no settings file
-        const char* sampleTime;
-        const char* flashThreshold;
+        const char* sampleTime = "10.0";
+        const char* flashThreshold = "10";
         // 1052, 1053, 1033, 1038, 1039
-        std::array<bool, 5> checks;
-        bool startMiniEnabled;
-        bool soundEnabled;
-        const char* level;
-        const char* file;
-        int position;
+        std::array<bool, 5> checks = {false, false, false, true, false};
+        bool startMiniEnabled = false;
+        bool soundEnabled = false;
+        const char* level = "";
+        const char* file = "";
+        int position = 65;
     };
     const auto playing = [](SettingsRecord& r) {
         r.playSound = 1;
@@ -114,141 +114,64 @@ TEST_F(ConfigurationDialogTest, OpeningFillsTheControlsFromTheFile) {
         std::strcpy(r.soundFile, "/snd/alarm.wav");
     };
     const Case cases[] = {
-        {"no_settings_file",
-         nullptr,
-         "10.0",
-         "10",
-         {false, false, false, true, false},
-         false,
-         false,
-         "",
-         "",
-         65},
-        {"alarm_on",
-         playing,
-         "10.0",
-         "10",
-         {false, false, false, true, true},
-         false,
-         true,
-         "15",
-         "/snd/alarm.wav",
-         65},
-        {"alarm_off_keeps_its_level_and_file_out_of_sight",
-         [](SettingsRecord& r) {
-             r.soundLevelPercent = 15;
-             std::strcpy(r.soundFile, "/snd/alarm.wav");
-         },
-         "10.0",
-         "10",
-         {false, false, false, true, false},
-         false,
-         false,
-         "",
-         "",
-         65},
-        {"start_sampling_enables_start_mini",
-         [](SettingsRecord& r) { r.startSamplingOnRun = 1; },
-         "10.0",
-         "10",
-         {true, false, false, true, false},
-         true,
-         false,
-         "",
-         "",
-         65},
-        {"both_start_options",
-         [](SettingsRecord& r) {
-             r.startSamplingOnRun = 1;
-             r.startMiniOnRun = 1;
-         },
-         "10.0",
-         "10",
-         {true, true, false, true, false},
-         true,
-         false,
-         "",
-         "",
-         65},
-        {"start_mini_without_start_sampling_shows_unchecked",
-         [](SettingsRecord& r) { r.startMiniOnRun = 1; },
-         "10.0",
-         "10",
-         {false, false, false, true, false},
-         false,
-         false,
-         "",
-         "",
-         65},
-        {"only_exactly_1_is_on",
-         [](SettingsRecord& r) {
-             r.autoLog = 2;
-             r.miniAlwaysOnTop = 255;
-             r.playSound = 2;
-             r.startSamplingOnRun = 3;
-         },
-         "10.0",
-         "10",
-         {false, false, false, false, false},
-         false,
-         false,
-         "",
-         "",
-         65},
-        {"one_decimal_and_negative_threshold",
-         [](SettingsRecord& r) {
-             r.sampleTimeSec = 0.26f;
-             r.flashThresholdPercent = -5;
-             r.autoLog = 1;
-         },
-         "0.3",
-         "-5",
-         {false, false, true, true, false},
-         false,
-         false,
-         "",
-         "",
-         65},
-        {"opaque_mini",
-         [](SettingsRecord& r) { r.miniAlpha = 255; },
-         "10.0",
-         "10",
-         {false, false, false, true, false},
-         false,
-         false,
-         "",
-         "",
-         0},
-        {"invisible_mini",
-         [](SettingsRecord& r) { r.miniAlpha = 0; },
-         "10.0",
-         "10",
-         {false, false, false, true, false},
-         false,
-         false,
-         "",
-         "",
-         255},
-        {"alpha_beyond_a_byte_stops_at_the_opaque_end",
-         [](SettingsRecord& r) { r.miniAlpha = 300; },
-         "10.0",
-         "10",
-         {false, false, false, true, false},
-         false,
-         false,
-         "",
-         "",
-         0},
-        {"huge_sample_time",
-         [](SettingsRecord& r) { r.sampleTimeSec = 3.4e38f; },
-         "339999995214436424907732413799364296704.0",
-         "10",
-         {false, false, false, true, false},
-         false,
-         false,
-         "",
-         "",
-         65},
+        {.situation = "no_settings_file", .stored = nullptr},
+        {.situation = "alarm_on",
+         .stored = playing,
+         .checks = {false, false, false, true, true},
+         .soundEnabled = true,
+         .level = "15",
+         .file = "/snd/alarm.wav"},
+        {.situation = "alarm_off_keeps_its_level_and_file_out_of_sight",
+         .stored =
+             [](SettingsRecord& r) {
+                 r.soundLevelPercent = 15;
+                 std::strcpy(r.soundFile, "/snd/alarm.wav");
+             }},
+        {.situation = "start_sampling_enables_start_mini",
+         .stored = [](SettingsRecord& r) { r.startSamplingOnRun = 1; },
+         .checks = {true, false, false, true, false},
+         .startMiniEnabled = true},
+        {.situation = "both_start_options",
+         .stored =
+             [](SettingsRecord& r) {
+                 r.startSamplingOnRun = 1;
+                 r.startMiniOnRun = 1;
+             },
+         .checks = {true, true, false, true, false},
+         .startMiniEnabled = true},
+        {.situation = "start_mini_without_start_sampling_shows_unchecked",
+         .stored = [](SettingsRecord& r) { r.startMiniOnRun = 1; }},
+        {.situation = "only_exactly_1_is_on",
+         .stored =
+             [](SettingsRecord& r) {
+                 r.autoLog = 2;
+                 r.miniAlwaysOnTop = 255;
+                 r.playSound = 2;
+                 r.startSamplingOnRun = 3;
+             },
+         .checks = {false, false, false, false, false}},
+        {.situation = "one_decimal_and_negative_threshold",
+         .stored =
+             [](SettingsRecord& r) {
+                 r.sampleTimeSec = 0.26f;
+                 r.flashThresholdPercent = -5;
+                 r.autoLog = 1;
+             },
+         .sampleTime = "0.3",
+         .flashThreshold = "-5",
+         .checks = {false, false, true, true, false}},
+        {.situation = "opaque_mini",
+         .stored = [](SettingsRecord& r) { r.miniAlpha = 255; },
+         .position = 0},
+        {.situation = "invisible_mini",
+         .stored = [](SettingsRecord& r) { r.miniAlpha = 0; },
+         .position = 255},
+        {.situation = "alpha_beyond_a_byte_stops_at_the_opaque_end",
+         .stored = [](SettingsRecord& r) { r.miniAlpha = 300; },
+         .position = 0},
+        {.situation = "huge_sample_time",
+         .stored = [](SettingsRecord& r) { r.sampleTimeSec = 3.4e38f; },
+         .sampleTime = "339999995214436424907732413799364296704.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);

@@ -67,7 +67,7 @@ class HistoryRecorderTest : public EngineTest {
     std::unique_ptr<SqliteHistoryStore> store;
 };
 
-TEST_F(HistoryRecorderTest, AMinuteIsWrittenOnceItIsOverWithItsLatestReading) {
+TEST_F(HistoryRecorderTest, AMinuteIsWrittenOnceItIsOverWithItsFirstReading) {
     for (const int second : {5, 25, 45}) {
         driver.interfaces[0].status->Capacity = 25000 - static_cast<std::uint32_t>(second);
         tickAt(t0 + second);
@@ -78,7 +78,7 @@ TEST_F(HistoryRecorderTest, AMinuteIsWrittenOnceItIsOverWithItsLatestReading) {
     EXPECT_EQ(chargeRows(), 1);
     HistoryDatabase db(file);
     EXPECT_EQ(db.number("SELECT time FROM charge"), t0);
-    EXPECT_EQ(db.number("SELECT remaining_mwh FROM charge"), 25000 - 45);
+    EXPECT_EQ(db.number("SELECT remaining_mwh FROM charge"), 25000 - 5);
     EXPECT_EQ(db.number("SELECT rate_mw FROM charge"), -12500);
     EXPECT_EQ(db.number("SELECT ac FROM charge"), 0);
     EXPECT_EQ(db.number("SELECT full_mwh FROM capacity"), 40000);

@@ -125,6 +125,21 @@ cmp -s "$work/settings-before" "$HOME/.config/quenvor/qvconfig.dat" ||
 [ "$(stat -c %i "$HOME/.config/quenvor/qvconfig.dat")" != "$settings_inode" ] ||
     fail "the settings were not saved at the end"
 check_tree "$prefix" || fail "the monitor wrote into its installed tree"
+# The run's minutes are in the battery history, and the menu entry's "Battery Report"
+# action writes the report beside it and opens it (here with a stand-in for xdg-open).
+history=$HOME/.local/state/quenvor/history.sqlite
+[ "$(stat -c %a "$history" 2> /dev/null)" = 600 ] || fail "no private battery history at $history"
+report_line=$(sed -n '/^\[Desktop Action battery-report\]/,/^\[/s/^Exec=//p' "$desktop")
+[ "$report_line" = "quenvor-status --report" ] || fail "the report action's Exec is \"$report_line\""
+mkdir -p "$work/opener"
+printf '#!/bin/sh\necho "$1" > "%s/opened"\n' "$work" > "$work/opener/xdg-open"
+chmod +x "$work/opener/xdg-open"
+read -r -a command <<< "$report_line"
+PATH="$work/opener:$PATH" "${command[@]}" > /dev/null || fail "the report action failed"
+grep -q 'Battery 1: ' "$HOME/.local/state/quenvor/battery-report.html" ||
+    fail "the report holds no battery"
+[ "$(cat "$work/opened")" = "$HOME/.local/state/quenvor/battery-report.html" ] ||
+    fail "the report was not opened"
 metrics=$(quenvor-status --openmetrics 2> /dev/null) && fail "quenvor-status found a record after the end"
 grep -q -x 'quenvor_record_live 0' <<< "$metrics" || fail "no quenvor_record_live 0 after the end: $metrics"
 echo "install: the tree is complete and valid; the installed monitor ran from its menu entry," \

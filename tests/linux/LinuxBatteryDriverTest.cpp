@@ -43,16 +43,15 @@ constexpr std::uint32_t relative = BATTERY_SYSTEM_BATTERY | BATTERY_CAPACITY_REL
 constexpr std::uint32_t onLine = BATTERY_POWER_ON_LINE;
 constexpr std::uint32_t discharging = BATTERY_DISCHARGING;
 constexpr std::uint32_t charging = BATTERY_CHARGING;
-constexpr std::uint32_t unknownCapacity = BATTERY_UNKNOWN_CAPACITY;
 constexpr std::uint32_t unknownVoltage = BATTERY_UNKNOWN_VOLTAGE;
 constexpr std::int32_t unknownRate = BATTERY_UNKNOWN_RATE;
 constexpr std::uint32_t unknownTime = BATTERY_UNKNOWN_TIME;
 
 struct SlotCase {
     const char* fixture;
-    bool shared;
-    int slot;
-    std::uint32_t capabilities;
+    bool shared = false;  // a tree of the shared fixtures
+    int slot = 0;
+    std::uint32_t capabilities = system;
     std::uint32_t designed;
     std::uint32_t full;
     std::uint32_t capacity;
@@ -60,7 +59,7 @@ struct SlotCase {
     std::int32_t rate;
     std::uint32_t powerState;
     std::uint32_t estimatedTime;
-    std::uint32_t alert1;
+    std::uint32_t alert1 = 0;
     const char* chemistry;     // four bytes
     const char* manufacturer;  // null: the request fails
     const char* model;
@@ -68,41 +67,196 @@ struct SlotCase {
 };
 
 const SlotCase slotCases[] = {
-    {"asus-v16-energy-not-charging-at-limit", true, 0, system, 63041, 60512, 58414, 13026, 0,
-     onLine, unknownTime, 0, "\0\0\0\0", "OEM", "X350052", "123456789"},
-    {"dell-pn1vn08-charge-charging", true, 0, system, 51004, 42750, 42089, 12729, 4708,
-     onLine | charging, unknownTime, 0, "LION", "SMP-ATL4.49", "DELL PN1VN08", "2958"},
-    {"dell-xps15-9560-charge-discharging", true, 0, system, 55997, 55871, 51767, 12366, -16781,
-     discharging, 11105, 0, "LION", "LGC-LGC4.64", "DELL 5D91C78", "1946"},
-    {"dell-xps15-bat1-energy-full-no-power-now", true, 0, system, 91000, 89210, 89210, 12782,
-     unknownRate, onLine, unknownTime, 0, "LION", "Simplo", "PABAS0241231", "41167"},
-    {"lenovo-42t4977-energy-unknown-power0", true, 0, system, 38920, 25500, 8300, 14526, 0, 0,
-     unknownTime, 0, "LION", "SMP", "42T4977", "973"},
-    {"thinkpad-45n1153-energy-discharging-perfile", true, 0, system, 99460, 67490, 46410, 11558,
-     -15453, discharging, 10812, 3379, "LION", "LGC", "45N1153", "382"},
-    {"thinkpad-lnv45n1-energy-discharging-ac-offline", true, 0, system, 47520, 45070, 36580, 11660,
-     -5002, discharging, 26327, 2253, "LION", "LGC", "LNV-45N1", "38109"},
-    {"two-batteries-discharging", false, 0, system, 57000, 50000, 25000, 11500, -10000, discharging,
-     9000, 2500, "LION", "SMP", "5B10W13930", "1234"},
-    {"two-batteries-discharging", false, 1, system, 23100, 22000, 16500, 11800, -5500, discharging,
-     10800, 1100, "LION", "LGC", "45N1041", "42"},
-    {"second-battery-bay-empty", false, 0, system, 45000, 40000, 30000, 12600, 8000,
-     onLine | charging, unknownTime, 0, "LION", "Simplo", "PABAS0241231", "41167"},
-    {"value-without-newline", false, 0, system, 42000, 40000, 20000, 11100, -5000, discharging,
-     14400, 0, "\0\0\0\0", "Celxpert", "L19C3PF4", "925"},
-    {"percent-only-system-battery", false, 0, relative, 100, 100, 64, unknownVoltage, unknownRate,
-     discharging, unknownTime, 0, "LION", nullptr, "BQ27546", nullptr},
-    {"charge-without-voltage", false, 0, relative, 100, 100, 50, unknownVoltage, -20, discharging,
-     9000, 0, "\0\0\0\0", "ACME", "CELL1", nullptr},
-    {"bad-values", false, 0, relative, 100, 100, 100, unknownVoltage, unknownRate, 0, unknownTime,
-     0, "\0\0\0\0", nullptr, "PackOne", "77"},
+    {.fixture = "asus-v16-energy-not-charging-at-limit",
+     .shared = true,
+     .designed = 63041,
+     .full = 60512,
+     .capacity = 58414,
+     .voltage = 13026,
+     .rate = 0,
+     .powerState = onLine,
+     .estimatedTime = unknownTime,
+     .chemistry = "\0\0\0\0",
+     .manufacturer = "OEM",
+     .model = "X350052",
+     .serial = "123456789"},
+    {.fixture = "dell-pn1vn08-charge-charging",
+     .shared = true,
+     .designed = 51004,
+     .full = 42750,
+     .capacity = 42089,
+     .voltage = 12729,
+     .rate = 4708,
+     .powerState = onLine | charging,
+     .estimatedTime = unknownTime,
+     .chemistry = "LION",
+     .manufacturer = "SMP-ATL4.49",
+     .model = "DELL PN1VN08",
+     .serial = "2958"},
+    {.fixture = "dell-xps15-9560-charge-discharging",
+     .shared = true,
+     .designed = 55997,
+     .full = 55871,
+     .capacity = 51767,
+     .voltage = 12366,
+     .rate = -16781,
+     .powerState = discharging,
+     .estimatedTime = 11105,
+     .chemistry = "LION",
+     .manufacturer = "LGC-LGC4.64",
+     .model = "DELL 5D91C78",
+     .serial = "1946"},
+    {.fixture = "dell-xps15-bat1-energy-full-no-power-now",
+     .shared = true,
+     .designed = 91000,
+     .full = 89210,
+     .capacity = 89210,
+     .voltage = 12782,
+     .rate = unknownRate,
+     .powerState = onLine,
+     .estimatedTime = unknownTime,
+     .chemistry = "LION",
+     .manufacturer = "Simplo",
+     .model = "PABAS0241231",
+     .serial = "41167"},
+    {.fixture = "lenovo-42t4977-energy-unknown-power0",
+     .shared = true,
+     .designed = 38920,
+     .full = 25500,
+     .capacity = 8300,
+     .voltage = 14526,
+     .rate = 0,
+     .powerState = 0,
+     .estimatedTime = unknownTime,
+     .chemistry = "LION",
+     .manufacturer = "SMP",
+     .model = "42T4977",
+     .serial = "973"},
+    {.fixture = "thinkpad-45n1153-energy-discharging-perfile",
+     .shared = true,
+     .designed = 99460,
+     .full = 67490,
+     .capacity = 46410,
+     .voltage = 11558,
+     .rate = -15453,
+     .powerState = discharging,
+     .estimatedTime = 10812,
+     .alert1 = 3379,
+     .chemistry = "LION",
+     .manufacturer = "LGC",
+     .model = "45N1153",
+     .serial = "382"},
+    {.fixture = "thinkpad-lnv45n1-energy-discharging-ac-offline",
+     .shared = true,
+     .designed = 47520,
+     .full = 45070,
+     .capacity = 36580,
+     .voltage = 11660,
+     .rate = -5002,
+     .powerState = discharging,
+     .estimatedTime = 26327,
+     .alert1 = 2253,
+     .chemistry = "LION",
+     .manufacturer = "LGC",
+     .model = "LNV-45N1",
+     .serial = "38109"},
+    {.fixture = "two-batteries-discharging",
+     .designed = 57000,
+     .full = 50000,
+     .capacity = 25000,
+     .voltage = 11500,
+     .rate = -10000,
+     .powerState = discharging,
+     .estimatedTime = 9000,
+     .alert1 = 2500,
+     .chemistry = "LION",
+     .manufacturer = "SMP",
+     .model = "5B10W13930",
+     .serial = "1234"},
+    {.fixture = "two-batteries-discharging",
+     .slot = 1,
+     .designed = 23100,
+     .full = 22000,
+     .capacity = 16500,
+     .voltage = 11800,
+     .rate = -5500,
+     .powerState = discharging,
+     .estimatedTime = 10800,
+     .alert1 = 1100,
+     .chemistry = "LION",
+     .manufacturer = "LGC",
+     .model = "45N1041",
+     .serial = "42"},
+    {.fixture = "second-battery-bay-empty",
+     .designed = 45000,
+     .full = 40000,
+     .capacity = 30000,
+     .voltage = 12600,
+     .rate = 8000,
+     .powerState = onLine | charging,
+     .estimatedTime = unknownTime,
+     .chemistry = "LION",
+     .manufacturer = "Simplo",
+     .model = "PABAS0241231",
+     .serial = "41167"},
+    {.fixture = "value-without-newline",
+     .designed = 42000,
+     .full = 40000,
+     .capacity = 20000,
+     .voltage = 11100,
+     .rate = -5000,
+     .powerState = discharging,
+     .estimatedTime = 14400,
+     .chemistry = "\0\0\0\0",
+     .manufacturer = "Celxpert",
+     .model = "L19C3PF4",
+     .serial = "925"},
+    {.fixture = "percent-only-system-battery",
+     .capabilities = relative,
+     .designed = 100,
+     .full = 100,
+     .capacity = 64,
+     .voltage = unknownVoltage,
+     .rate = unknownRate,
+     .powerState = discharging,
+     .estimatedTime = unknownTime,
+     .chemistry = "LION",
+     .manufacturer = nullptr,
+     .model = "BQ27546",
+     .serial = nullptr},
+    {.fixture = "charge-without-voltage",
+     .capabilities = relative,
+     .designed = 100,
+     .full = 100,
+     .capacity = 50,
+     .voltage = unknownVoltage,
+     .rate = -20,
+     .powerState = discharging,
+     .estimatedTime = 9000,
+     .chemistry = "\0\0\0\0",
+     .manufacturer = "ACME",
+     .model = "CELL1",
+     .serial = nullptr},
+    {.fixture = "bad-values",
+     .capabilities = relative,
+     .designed = 100,
+     .full = 100,
+     .capacity = 100,
+     .voltage = unknownVoltage,
+     .rate = unknownRate,
+     .powerState = 0,
+     .estimatedTime = unknownTime,
+     .chemistry = "\0\0\0\0",
+     .manufacturer = nullptr,
+     .model = "PackOne",
+     .serial = "77"},
 };
 
 class FixtureBattery : public testing::TestWithParam<SlotCase> {};
 
 INSTANTIATE_TEST_SUITE_P(LinuxBatteryDriver, FixtureBattery, testing::ValuesIn(slotCases),
-                         [](const testing::TestParamInfo<SlotCase>& info) {
-                             return fixtureTestName(info.param.fixture, info.param.slot);
+                         [](const testing::TestParamInfo<SlotCase>& test) {
+                             return fixtureTestName(test.param.fixture, test.param.slot);
                          });
 
 TEST_P(FixtureBattery, FillsTheRecords) {
@@ -168,8 +322,8 @@ const CountCase countCases[] = {
 class FixtureTreeCounts : public testing::TestWithParam<CountCase> {};
 
 INSTANTIATE_TEST_SUITE_P(LinuxBatteryDriver, FixtureTreeCounts, testing::ValuesIn(countCases),
-                         [](const testing::TestParamInfo<CountCase>& info) {
-                             return fixtureTestName(info.param.fixture);
+                         [](const testing::TestParamInfo<CountCase>& test) {
+                             return fixtureTestName(test.param.fixture);
                          });
 
 TEST_P(FixtureTreeCounts, CountsDevicesAndBatteries) {

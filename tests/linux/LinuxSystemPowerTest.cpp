@@ -40,8 +40,8 @@ const Case cases[] = {
 class FixtureTreeStatus : public testing::TestWithParam<Case> {};
 
 INSTANTIATE_TEST_SUITE_P(LinuxSystemPower, FixtureTreeStatus, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return fixtureTestName(info.param.fixture);
+                         [](const testing::TestParamInfo<Case>& test) {
+                             return fixtureTestName(test.param.fixture);
                          });
 
 TEST_P(FixtureTreeStatus, StatusOfTheTree) {

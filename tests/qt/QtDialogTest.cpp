@@ -150,13 +150,13 @@ bool quiet(WindowHandle, const WindowMessage&) {
 TEST_F(QtAboutBoxTest, OwnerDestroyedWhileItsBoxOrDialogIsOpen) {
     const WindowHandle owner = qtWindows.createWindow(mainWindowTemplate, quiet, noWindow);
     qtWindows.showWindow(owner, true);
-    QtMessageBoxes boxes(qtWindows);
+    QtMessageBoxes messageBoxes(qtWindows);
     QTimer::singleShot(100, [&] {
         qtWindows.destroyWindow(owner);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
-    EXPECT_EQ(boxes.show(owner, "Error getting battery status.\n", "Error", MessageButtons::YesNo,
-                         MessageIcon::None),
+    EXPECT_EQ(messageBoxes.show(owner, "Error getting battery status.\n", "Error",
+                                MessageButtons::YesNo, MessageIcon::None),
               MessageAnswer::No)
         << "the box went with its owner";
 

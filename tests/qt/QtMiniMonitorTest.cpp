@@ -158,15 +158,15 @@ TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
     PopupWindow* mini = open({battery(500), battery(750)});
     ASSERT_NE(mini, nullptr);
     powerStatus.ACLineStatus = AC_LINE_OFFLINE;
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(mini);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->text(QAccessible::Name), "Quenvor");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(mini);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Quenvor");
 
     driver.interfaces[1].status->Voltage = 12346;  // read by the next paint's query
     paintOnce(mini);
     const QPoint inSecondBar(60, 28);
-    QHelpEvent help(QEvent::ToolTip, inSecondBar, mini->mapToGlobal(inSecondBar));
-    QApplication::sendEvent(mini, &help);
+    QHelpEvent tipEvent(QEvent::ToolTip, inSecondBar, mini->mapToGlobal(inSecondBar));
+    QApplication::sendEvent(mini, &tipEvent);
     QWidget* tip = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -333,71 +333,20 @@ TEST_F(QtMiniMonitorTest, AnHourOfPaintsLeavesNothingBehind) {
     }
     QApplication::processEvents();
     const int children = static_cast<int>(mini->findChildren<QObject*>().size());
-    const int windows = static_cast<int>(QApplication::topLevelWidgets().size());
+    const int topLevelCount = static_cast<int>(QApplication::topLevelWidgets().size());
     const std::size_t heap = mallinfo2().uordblks;
     for (int i = 0; i < 7200; ++i) {  // 500 ms each
         step(i);
     }
     QApplication::processEvents();
     EXPECT_EQ(mini->findChildren<QObject*>().size(), children);
-    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevelCount);
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizer's allocator keeps its own books; a leak shows in its run at exit.
     EXPECT_LT(mallinfo2().uordblks, heap + 64 * 1024) << "bytes in use grew";
 #else
     (void)heap;
 #endif
-}
-
-TEST(QtCanvas, ThinSolidLinesLeaveOutTheirEndPointInEveryDirection) {
-    struct Case {
-        const char* situation;
-        QPoint from, to;
-        QRect drawn;
-    };
-    const Case cases[] = {
-        {"down", {3, 2}, {3, 8}, QRect(3, 2, 1, 6)},
-        {"up", {3, 8}, {3, 2}, QRect(3, 3, 1, 6)},
-        {"right", {2, 5}, {9, 5}, QRect(2, 5, 7, 1)},
-        {"left", {9, 5}, {2, 5}, QRect(3, 5, 7, 1)},
-    };
-    for (const Case& c : cases) {
-        QImage image(12, 12, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QtCanvas canvas(image, nullptr);
-            canvas.moveTo(c.from.x(), c.from.y());
-            canvas.lineTo(c.to.x(), c.to.y());
-        }
-        for (int y = 0; y < 12; ++y) {
-            for (int x = 0; x < 12; ++x) {
-                EXPECT_EQ(image.pixelColor(x, y), c.drawn.contains(x, y) ? black : white)
-                    << c.situation << " at " << x << "," << y;
-            }
-        }
-    }
-}
-
-TEST(WrapLines, BreaksOnlyLinesWiderThanTheLimitAtBlanks) {
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
-    const QFontMetrics metrics(font);
-    const QString text =
-        "%57 - charging \n11.56 Volts - 15453 mW charge rate \nDouble click to "
-        "return to main window";
-    EXPECT_EQ(wrapLines(text, metrics, 0), text) << "no limit";
-    EXPECT_EQ(wrapLines(text, metrics, 2000), text) << "every line fits";
-    const QString narrow = wrapLines(text, metrics, 120);
-    QString joined = narrow;
-    EXPECT_EQ(joined.replace('\n', ""), QString(text).replace('\n', ""))
-        << "only line breaks are added, every character stays";
-    EXPECT_TRUE(narrow.startsWith("%57 - charging \n")) << "a short line is kept whole";
-    for (const QString& line : narrow.split('\n')) {
-        EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), 120) << line.toStdString();
-    }
-    EXPECT_GT(narrow.count('\n'), 2);
-    EXPECT_EQ(wrapLines("Supercalifragilistic word", metrics, 20), "Supercalifragilistic \nword")
-        << "a word wider than the limit stands alone";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(QtScreenReaderTest, WindowsAreFramesAndDialogsAreDialogs) {
 TEST_F(QtScreenReaderTest, MainWindowReadsEachValueRightAfterItsCaption) {
     QTest::mouseClick(qtWindows.control(mainWindow, ID_START), Qt::LeftButton);
     QApplication::processEvents();
-    QAccessibleInterface* window = readingOf(qtWindows.widget(mainWindow));
+    QAccessibleInterface* accessible = readingOf(qtWindows.widget(mainWindow));
     const std::pair<const char*, int> captions[] = {
         {"Status", ID_RUN_STATE},
         {"Power source", ID_POWER_SOURCE},
@@ -102,10 +102,10 @@ TEST_F(QtScreenReaderTest, MainWindowReadsEachValueRightAfterItsCaption) {
     for (const auto& [caption, id] : captions) {
         SCOPED_TRACE(caption);
         QAccessibleInterface* value = readingOf(qtWindows.control(mainWindow, id));
-        const int at = window->indexOfChild(value);
+        const int at = accessible->indexOfChild(value);
         ASSERT_GT(at, 0);
-        EXPECT_EQ(window->child(at), value);
-        QAccessibleInterface* before = window->child(at - 1);
+        EXPECT_EQ(accessible->child(at), value);
+        QAccessibleInterface* before = accessible->child(at - 1);
         EXPECT_EQ(before->role(), QAccessible::StaticText);
         EXPECT_EQ(before->text(QAccessible::Name).toStdString(), caption);
         EXPECT_GT(at, previousRow) << "the rows read from the top";

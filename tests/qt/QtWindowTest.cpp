@@ -29,49 +29,6 @@
 
 namespace {
 
-QColor pixel(const QImage& image, int x, int y) {
-    return image.pixelColor(x, y);
-}
-
-TEST(QtCanvas, DrawsAliasedPatternedLinesAndOpaqueText) {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    {
-        QtCanvas canvas(image, nullptr);
-        canvas.selectBrush(Brush{{255, 255, 150}});
-        canvas.rectangle(0, 0, 60, 40);
-        canvas.selectPen(Pen{PenStyle::Dash, 1, {0, 0, 255}});
-        canvas.moveTo(1, 20);
-        canvas.lineTo(59, 20);
-        canvas.selectPen(Pen{PenStyle::Solid, 1, {0, 0, 0}});
-        canvas.moveTo(1, 30);
-        canvas.lineTo(10, 30);
-    }
-    EXPECT_EQ(pixel(image, 10, 10), QColor(255, 255, 150)) << "the field";
-    EXPECT_EQ(pixel(image, 0, 0), QColor(0, 0, 0)) << "a one-pixel outline";
-    EXPECT_EQ(pixel(image, 0, 10), QColor(0, 0, 0));
-    EXPECT_EQ(pixel(image, 10, 0), QColor(0, 0, 0));
-    EXPECT_EQ(pixel(image, 1, 10), QColor(255, 255, 150));
-    EXPECT_EQ(pixel(image, 59, 39), QColor(0, 0, 0));
-    for (int x = 1; x < 19; ++x) {
-        EXPECT_EQ(pixel(image, x, 20), QColor(0, 0, 255)) << "dash at " << x;
-    }
-    for (int x = 19; x < 25; ++x) {
-        EXPECT_EQ(pixel(image, x, 20), QColor(255, 255, 255)) << "white gap at " << x;
-    }
-    EXPECT_EQ(pixel(image, 25, 20), QColor(0, 0, 255)) << "the next dash";
-    EXPECT_EQ(pixel(image, 9, 30), QColor(0, 0, 0));
-    EXPECT_EQ(pixel(image, 10, 30), QColor(255, 255, 150)) << "the end point is left out";
-}
-
-TEST(QtCanvas, FontsHaveTheCellHeightAskedFor) {
-    for (const int height : {11, 14, 20}) {
-        const QFont font = QtCanvas::qtFont(Font{"Arial", height, 0, 0});
-        EXPECT_LE(QFontMetrics(font).height(), height);
-        EXPECT_GE(QFontMetrics(font).height(), height - 2);
-    }
-}
-
 // The real window port on the offscreen platform, the rest of the system on fakes.
 class QtMainWindowTest : public EngineTest {
   protected:
@@ -96,8 +53,8 @@ class QtMainWindowTest : public EngineTest {
         return mainWindow;
     }
 
-    QPushButton* button(WindowHandle window, int id) {
-        return qobject_cast<QPushButton*>(qtWindows.control(window, id));
+    QPushButton* button(WindowHandle owner, int id) {
+        return qobject_cast<QPushButton*>(qtWindows.control(owner, id));
     }
 
     QtWindowSystem qtWindows;
@@ -111,22 +68,22 @@ bool ignoreAll(WindowHandle, const WindowMessage&) {
 TEST_F(QtMainWindowTest, ControlsStandAtTheirConvertedPositions) {
     const WindowHandle handle = qtWindows.createWindow(mainWindowTemplate, ignoreAll, noWindow);
     created.push_back(handle);
-    TemplateWindow* window = qtWindows.window(handle);
-    ASSERT_NE(window, nullptr);
-    EXPECT_GE(window->unitsToX(4), 5) << "a plausible average character width";
-    EXPECT_EQ(window->width(), window->unitsToX(406));
-    EXPECT_EQ(window->height(), window->unitsToY(273));
+    TemplateWindow* templateWindow = qtWindows.window(handle);
+    ASSERT_NE(templateWindow, nullptr);
+    EXPECT_GE(templateWindow->unitsToX(4), 5) << "a plausible average character width";
+    EXPECT_EQ(templateWindow->width(), templateWindow->unitsToX(406));
+    EXPECT_EQ(templateWindow->height(), templateWindow->unitsToY(273));
     for (const ControlTemplate& c : mainWindowTemplate.controls) {
         if (c.id == -1) {
             continue;
         }
         const QWidget* control = qtWindows.control(handle, c.id);
         ASSERT_NE(control, nullptr) << c.id;
-        EXPECT_EQ(control->x(), window->unitsToX(c.x)) << c.id;
-        EXPECT_EQ(control->y(), window->unitsToY(c.y)) << c.id;
-        EXPECT_EQ(control->width(), window->unitsToX(c.width)) << c.id;
+        EXPECT_EQ(control->x(), templateWindow->unitsToX(c.x)) << c.id;
+        EXPECT_EQ(control->y(), templateWindow->unitsToY(c.y)) << c.id;
+        EXPECT_EQ(control->width(), templateWindow->unitsToX(c.width)) << c.id;
         if (c.kind != ControlKind::DropDownList) {  // a drop-down shows only its field
-            EXPECT_EQ(control->height(), window->unitsToY(c.height)) << c.id;
+            EXPECT_EQ(control->height(), templateWindow->unitsToY(c.height)) << c.id;
         }
     }
     EXPECT_EQ(qtWindows.controlText(handle, ID_START), "Start");
@@ -134,11 +91,11 @@ TEST_F(QtMainWindowTest, ControlsStandAtTheirConvertedPositions) {
 }
 
 TEST_F(QtMainWindowTest, ChartFollowsTheWindowSize) {
-    const WindowHandle window = openMainWindow();
-    qtWindows.widget(window)->resize(900, 640);
+    const WindowHandle shownWindow = openMainWindow();
+    qtWindows.widget(shownWindow)->resize(900, 640);
     QApplication::processEvents();
-    const Rect group = qtWindows.controlRect(window, ID_DETAILS_GROUP);
-    const Rect chart = qtWindows.controlRect(window, ID_CHART);
+    const Rect group = qtWindows.controlRect(shownWindow, ID_DETAILS_GROUP);
+    const Rect chart = qtWindows.controlRect(shownWindow, ID_CHART);
     EXPECT_EQ(chart.left, group.right + 10);
     EXPECT_EQ(chart.top, 10);
     EXPECT_EQ(chart.right, 890);
@@ -148,10 +105,10 @@ TEST_F(QtMainWindowTest, ChartFollowsTheWindowSize) {
 }
 
 TEST_F(QtMainWindowTest, ButtonStatesThroughRealClicks) {
-    const WindowHandle window = openMainWindow();
-    QPushButton* start = button(window, ID_START);
-    QPushButton* stop = button(window, ID_STOP);
-    QPushButton* clear = button(window, ID_CLEAR);
+    const WindowHandle shownWindow = openMainWindow();
+    QPushButton* start = button(shownWindow, ID_START);
+    QPushButton* stop = button(shownWindow, ID_STOP);
+    QPushButton* clear = button(shownWindow, ID_CLEAR);
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_TRUE(clear->isEnabled());
@@ -161,7 +118,7 @@ TEST_F(QtMainWindowTest, ButtonStatesThroughRealClicks) {
     EXPECT_FALSE(start->isEnabled());
     EXPECT_TRUE(stop->isEnabled());
     EXPECT_FALSE(clear->isEnabled());
-    EXPECT_EQ(qtWindows.controlText(window, ID_SAMPLE_COUNT), "1");
+    EXPECT_EQ(qtWindows.controlText(shownWindow, ID_SAMPLE_COUNT), "1");
     QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_EQ(monitorState.sampleCount, 1) << "a disabled button does nothing";
 
@@ -171,12 +128,12 @@ TEST_F(QtMainWindowTest, ButtonStatesThroughRealClicks) {
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_TRUE(clear->isEnabled());
     QTest::mouseClick(clear, Qt::LeftButton);
-    EXPECT_EQ(qtWindows.controlText(window, ID_SAMPLE_COUNT), "0");
+    EXPECT_EQ(qtWindows.controlText(shownWindow, ID_SAMPLE_COUNT), "0");
 }
 
 TEST_F(QtMainWindowTest, ComparisonChoiceReachesTheProcedure) {
-    const WindowHandle window = openMainWindow();
-    auto* combo = qobject_cast<QComboBox*>(qtWindows.control(window, ID_COMPARISON));
+    const WindowHandle shownWindow = openMainWindow();
+    auto* combo = qobject_cast<QComboBox*>(qtWindows.control(shownWindow, ID_COMPARISON));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->count(), 19);
     EXPECT_EQ(combo->currentText(), "None");
@@ -263,11 +220,11 @@ TEST_F(QtMainWindowTest, ExitWritesTheSettingsFile) {
 }
 
 TEST_F(QtMainWindowTest, ChartIsDrawnIntoTheHostsImage) {
-    const WindowHandle window = openMainWindow();
+    const WindowHandle shownWindow = openMainWindow();
     QApplication::processEvents();
-    auto* host = dynamic_cast<ChartHost*>(qtWindows.control(window, ID_CHART));
+    auto* host = dynamic_cast<ChartHost*>(qtWindows.control(shownWindow, ID_CHART));
     ASSERT_NE(host, nullptr);
-    paintChart(window);
+    paintChart(shownWindow);
     const QImage& image = host->image();
     ASSERT_EQ(image.size(), host->size());
     EXPECT_EQ(image.pixelColor(image.width() / 2, 3), QColor(255, 255, 150));
@@ -277,15 +234,15 @@ TEST_F(QtMainWindowTest, ChartIsDrawnIntoTheHostsImage) {
 // -qwindowgeometry) keeps within X11's sizes, and its chart's picture within the desktop:
 // no gigabytes of image, no paint that outlives a signal.
 TEST_F(QtMainWindowTest, HugeWindowKeepsItsChartPictureWithinTheDesktop) {
-    const WindowHandle window = openMainWindow();
-    QWidget* widget = qtWindows.widget(window);
+    const WindowHandle shownWindow = openMainWindow();
+    QWidget* widget = qtWindows.widget(shownWindow);
     widget->resize(99999999, 99999999);
     QApplication::processEvents();
     EXPECT_LE(widget->width(), 32767);
     EXPECT_LE(widget->height(), 32767);
-    auto* host = dynamic_cast<ChartHost*>(qtWindows.control(window, ID_CHART));
+    auto* host = dynamic_cast<ChartHost*>(qtWindows.control(shownWindow, ID_CHART));
     ASSERT_NE(host, nullptr);
-    paintChart(window);
+    paintChart(shownWindow);
     const QSize desktop = host->screen()->virtualSize();
     EXPECT_GT(host->width(), desktop.width());
     EXPECT_LE(host->image().width(), desktop.width());

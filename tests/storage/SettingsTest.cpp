@@ -132,12 +132,12 @@ TEST_F(SettingsTest, SaveReplacesTheFileWhole) {
     struct stat info {};
     ASSERT_EQ(::stat(file().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u) << "the file keeps its permissions";
-    int files = 0;
+    int fileCount = 0;
     for (const auto& entry : fs::directory_iterator(folder())) {
         (void)entry;
-        ++files;
+        ++fileCount;
     }
-    EXPECT_EQ(files, 1) << "no temporary file is left behind";
+    EXPECT_EQ(fileCount, 1) << "no temporary file is left behind";
 }
 
 TEST_F(SettingsTest, ReadOnlyFileRefusesTheSaveAndStaysAsItWas) {

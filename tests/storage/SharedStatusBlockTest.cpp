@@ -512,7 +512,9 @@ TEST(StatusReader, HelpLinesFitAndBreakOnlyWhereFull) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         EXPECT_LE(line.size(), columns) << line;
-        if (i + 1 == lines.size() || line.starts_with("usage:")) {
+        // The synopsis has a line per form of the command, however short.
+        if (i + 1 == lines.size() || line.starts_with("usage:") ||
+            line.starts_with("       quenvor-status ")) {
             continue;
         }
         const std::string& next = lines[i + 1];

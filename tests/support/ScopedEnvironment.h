@@ -13,8 +13,8 @@ class ScopedEnvironment {
   public:
     using Setting = std::pair<std::string, std::optional<std::string>>;
 
-    ScopedEnvironment(std::initializer_list<Setting> settings) {
-        for (const Setting& setting : settings) {
+    ScopedEnvironment(std::initializer_list<Setting> variables) {
+        for (const Setting& setting : variables) {
             set(setting.first, setting.second);
         }
     }

@@ -17,7 +17,10 @@ std::string bytesOf(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(LogRewriteCalls, ExistingLogIsReplacedInEightCalls) {
+// What matters in a rewrite after every sample: the bytes go out in one write, nothing is
+// read back, and the new file takes the log's name last, so that a reader finds the old
+// log or the new one, never a part of either.
+TEST(LogRewriteCalls, ExistingLogIsWrittenOnceRenamedLastAndNeverReadBack) {
     ScratchTree tree;
     tree.write("state/quenvor/quenvorlog.txt", "old");
     const std::string log = tree.path() + "/state/quenvor/quenvorlog.txt";
@@ -30,12 +33,25 @@ TEST(LogRewriteCalls, ExistingLogIsReplacedInEightCalls) {
         ASSERT_TRUE(files.replaceFile(log, contents, FileSystem::Durability::Cached));
         calls = recorder.calls;
     }
-    std::vector<std::string> ops;
-    for (const FileCallRecorder::Call& call : calls) {
-        ops.push_back(call.op);
+    std::vector<FileCallRecorder::Call> writes;
+    std::size_t renameAt = calls.size();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_NE(calls[i].op, "read") << "nothing is read back";
+        if (calls[i].op == "pwrite") {
+            writes.push_back(calls[i]);
+            EXPECT_LT(i, renameAt) << "written before it takes the name";
+        }
+        if (calls[i].op == "rename") {
+            EXPECT_EQ(renameAt, calls.size()) << "one rename";
+            renameAt = i;
+        }
     }
-    EXPECT_EQ(ops, (std::vector<std::string>{"lstat", "access", "open", "flock", "fstat", "pwrite",
-                                             "rename", "close"}));
+    ASSERT_EQ(writes.size(), 1u) << "one write of the whole file";
+    EXPECT_EQ(writes[0].result, static_cast<long>(contents.size()));
+    ASSERT_LT(renameAt, calls.size()) << "the new file takes the name";
+    for (std::size_t i = renameAt + 1; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].op, "close") << "after the rename, only the descriptor is closed";
+    }
     EXPECT_EQ(bytesOf(log), contents);
     struct stat info {};
     ASSERT_EQ(::stat(log.c_str(), &info), 0);

@@ -1,11 +1,20 @@
 // quenvor-status: prints the battery readings that a running monitor publishes in its
 // shared record, for people, for status bars (--json) and for Prometheus (--openmetrics).
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 #include <string>
 
+#include "platform/Ports.h"
+#include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxSharedMemory.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
 #include "resources/ProductIdentity.h"
+#include "storage/OwnFiles.h"
+#include "tools/quenvor-status/HistoryCommand.h"
 #include "tools/quenvor-status/SettledRead.h"
 #include "tools/quenvor-status/SharedStatusMetrics.h"
 #include "tools/quenvor-status/SharedStatusText.h"
@@ -22,6 +31,8 @@ constexpr int exitUsage = 64;
 // each line holds.
 constexpr const char* help =
     "usage: quenvor-status [--json | --openmetrics] [--section NAME]\n"
+    "       quenvor-status --history [--json | --csv] [--since YYYY-MM-DD]\n"
+    "       quenvor-status --report [FILE.html]\n"
     "       quenvor-status --help | --version\n"
     "Prints what the running monitor published after its last sample: every field of\n"
     "its shared record, as text, or with --json as one JSON object whose \"live\" field\n"
@@ -39,7 +50,49 @@ constexpr const char* help =
     "  3   no monitor running: the record was left by one that ended without removing\n"
     "      it (with --json it is printed, with \"live\":false; with --openmetrics with\n"
     "      quenvor_record_live 0)\n"
-    "  64  bad usage: a line on standard error says what is wrong\n";
+    "  64  bad usage: a line on standard error says what is wrong\n"
+    "\n"
+    "The battery history that the monitor records is\n"
+    "$XDG_STATE_HOME/quenvor/history.sqlite.\n"
+    "--history prints each battery's capacity over time, as text, or with --json or\n"
+    "--csv for scripts; --since YYYY-MM-DD starts at that local date.\n"
+    "--report writes the battery report, one HTML page, to FILE.html, or without a\n"
+    "file to $XDG_STATE_HOME/quenvor/battery-report.html and opens it with xdg-open.\n"
+    "Both exit with 1 when there is no history to read or the report cannot be\n"
+    "written.\n";
+
+// xdg-open with path, waited for: true when it reports success.
+bool openWithDesktop(const std::string& path) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        return false;
+    }
+    if (child == 0) {
+        execlp("xdg-open", "xdg-open", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int historyCommand(int argc, char** argv) {
+    LinuxFileSystem fileSystem;
+    ports.fileSystem = &fileSystem;
+    HistoryCommandContext context;
+    context.historyPath = historyFilePath();
+    SqliteHistoryStore store(context.historyPath, SqliteHistoryStore::Mode::Read, nullptr);
+    context.store = &store;
+    if (!store.open()) {
+        context.problem = store.problem();
+    }
+    context.defaultReportPath = batteryReportPath();
+    context.now = static_cast<std::int64_t>(std::time(nullptr));
+    context.openFile = openWithDesktop;
+    const int code = runHistoryCommand(argc, argv, context);
+    ports = Ports{};
+    return code;
+}
 
 // A command line that asks for nothing this program does: what is wrong, and where the
 // usage is, one line each on standard error.
@@ -60,6 +113,9 @@ int main(int argc, char** argv) {
     bool json = false;
     bool metrics = false;
     std::string name = sharedSectionName;
+    if (asksForHistory(argc, argv)) {
+        return historyCommand(argc, argv);
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help") {

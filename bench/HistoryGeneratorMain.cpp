@@ -1,0 +1,38 @@
+// quenvor-history-generator FILE [DAYS [PACKS]]: writes a made-up history of PACKS packs
+// (2, or 1) over DAYS days (365) ending today into the database FILE, for benchmarks, tests
+// and trying out the report:
+//   quenvor-history-generator ~/.local/state/quenvor/history.sqlite && quenvor-status --report
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "HistoryGenerator.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 4) {
+        std::fputs("usage: quenvor-history-generator FILE [DAYS [PACKS]]\n", stderr);
+        return 64;
+    }
+    HistoryGeneration generation = yearOfTwoPacks(std::time(nullptr));
+    if (argc == 4) {
+        const int packs = std::atoi(argv[3]);
+        if (packs < 1 || packs > 2) {
+            std::fputs("quenvor-history-generator: PACKS is 1 or 2\n", stderr);
+            return 64;
+        }
+        generation.packs.resize(static_cast<std::size_t>(packs));
+    }
+    if (argc >= 3) {
+        const int days = std::atoi(argv[2]);
+        if (days < 1 || days > 3650) {
+            std::fputs("quenvor-history-generator: DAYS is 1 to 3650\n", stderr);
+            return 64;
+        }
+        generation.start += (generation.days - days) * 86400LL;
+        generation.days = days;
+    }
+    SqliteHistoryStore store(argv[1]);
+    return generateHistory(store, generation) ? 0 : 1;
+}

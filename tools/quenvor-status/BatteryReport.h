@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "history/CapacityTrend.h"
+#include "platform/HistoryStore.h"
+
+// The battery report: one self-contained HTML page (inline SVG and CSS, no script, nothing
+// fetched) of every pack in the history. Per pack: who it is, its capacity now and its
+// health, a chart of its full-charge capacity over all its history with the trend of the
+// last year and its projection to 80 % of design, a chart of its charge over the last 7
+// days with the A/C periods shaded, and a table per week of the life a full charge gives.
+// now is the report's time (UTC seconds); source names the history's file in the footer.
+std::string batteryReportHtml(HistoryStore& store, std::int64_t now, const std::string& source);
+
+// The one plain sentence of a pack's wear, and the interval of the month it reaches 80 %
+// of design ("" when there is none to tell).
+std::string wearSentence(const CapacityTrend& trend, std::size_t points);
+std::string wearInterval(const CapacityTrend& trend);
