@@ -8,6 +8,7 @@
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
 #include "monitor/MonitorState.h"
+#include "platform/qt/CanvasCache.h"
 #include "platform/qt/QtCanvas.h"
 #include "storage/Settings.h"
 
@@ -214,10 +215,9 @@ KeptChart::KeptChart(int width, int height) : background_(width, height, QImage:
 
 void KeptChart::paint() {
     QPainter p(&image_);
+    // In pieces, as the cheapest copy Qt's raster engine makes (see copyRegion).
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setClipRegion(drawn_);
-    p.drawImage(0, 0, background_);
-    p.setClipping(false);
+    CanvasCache::copyRegion(p, background_, drawn_);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setBackground(Qt::white);
     p.setBackgroundMode(Qt::OpaqueMode);
