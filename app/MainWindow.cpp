@@ -210,7 +210,7 @@ int runQuenvor(int argc, const char* const* argv) {
     // In the panel only, where the desktop has a status area, the icon shows the window when
     // clicked. Asked before the icon is shown, when no panel is talking to it yet.
     const bool inPanelOnly = inPanelSwitchGiven(argc, argv) && panelIconShown();
-    setUpPanel();
+    setUpPanel(mainWindowProc);
     ports.windowSystem->showWindow(mainWindow, !inPanelOnly);
     ports.windowSystem->setTitle(mainWindow, windowTitleText());
     settings.load();  // a missing or unreadable file leaves the defaults

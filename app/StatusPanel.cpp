@@ -55,14 +55,6 @@ char titleBuffer[64];
 
 }  // namespace
 
-void formatSeconds(std::uint32_t seconds, char* out, int outSize) {
-    if (seconds >= firstUnknownSeconds) {
-        std::snprintf(out, static_cast<std::size_t>(outSize), "N/A");
-        return;
-    }
-    formatHoursMinutesSeconds(seconds, out, static_cast<std::size_t>(outSize));
-}
-
 void refreshStatusPanel(WindowHandle window) {
     WindowSystem& windows = *ports.windowSystem;
     char text[32];

@@ -13,6 +13,3 @@ const char* windowTitleText();
 
 // The comparison selector's row changed: remember it and paint the chart again.
 void selectComparisonRate(WindowHandle window);
-
-// Seconds as "%02d:%02d:%02d", or "N/A" from 4294960000 on (the unknown value included).
-void formatSeconds(std::uint32_t seconds, char* out, int outSize);

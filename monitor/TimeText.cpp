@@ -8,3 +8,11 @@ void formatHoursMinutesSeconds(std::uint32_t seconds, char* out, std::size_t out
     const std::uint32_t minutes = rest / 60;
     std::snprintf(out, outSize, "%02u:%02u:%02u", hours, minutes, rest - minutes * 60);
 }
+
+void formatSeconds(std::uint32_t seconds, char* out, int outSize) {
+    if (seconds >= firstUnknownSeconds) {
+        std::snprintf(out, static_cast<std::size_t>(outSize), "N/A");
+        return;
+    }
+    formatHoursMinutesSeconds(seconds, out, static_cast<std::size_t>(outSize));
+}

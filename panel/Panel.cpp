@@ -35,13 +35,13 @@ bool inPanelSwitchGiven(int argc, const char* const* argv) {
     return false;
 }
 
-void setUpPanel() {
+void setUpPanel(WindowProcedure mainWindowProcedure) {
     if (ports.statusIcon == nullptr) {
         return;
     }
     loadPanelPreferences();  // a missing file leaves the defaults
     forgetPanelIcon();
-    buildPanelMenu();
+    buildPanelMenu(mainWindowProcedure);
     ports.statusIcon->show(runPanelEntry);
     displayHooks.chargeReadingTaken = showChargeInPanel;
     if (displayHooks.enableRunControls != enableRunControlsAndEntries) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowSystem.h"
+
 // The program's presence in the desktop panel: the status icon with its menu, and the
 // power supply events that refresh it at once. Nothing of it exists without a status icon
 // port (ports.statusIcon).
@@ -9,8 +11,9 @@
 bool inPanelSwitchGiven(int argc, const char* const* argv);
 
 // Reads the panel's preferences, builds the menu, shows the icon, fills the engine's
-// reading hook and watches the power supplies. Called once the main window exists.
-void setUpPanel();
+// reading hook and watches the power supplies. Called once the main window exists, with
+// the procedure its buttons' commands go to.
+void setUpPanel(WindowProcedure mainWindowProcedure);
 
 // Whether the desktop has a status area for the icon now, so that the icon can bring the
 // windows back.

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/StatusPanel.h"
 #include "battery/BatterySlotSet.h"
 #include "battery/SlotRateText.h"
 #include "mini/MiniBars.h"
+#include "monitor/TimeText.h"
 #include "panel/PanelPreferences.h"
 #include "platform/Ports.h"
 #include "storage/Settings.h"

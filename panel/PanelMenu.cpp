@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/MainWindow.h"
 #include "mini/MiniMonitorState.h"
 #include "monitor/MonitorState.h"
 #include "panel/Autostart.h"
@@ -16,6 +15,9 @@
 #include "resources/MainWindowIds.h"
 
 namespace {
+
+// The main window's procedure, which the entries of its buttons send their commands to.
+WindowProcedure mainProcedure = nullptr;
 
 struct Entry {
     int id;
@@ -111,7 +113,8 @@ void showProgramWindow() {
 
 }  // namespace
 
-void buildPanelMenu() {
+void buildPanelMenu(WindowProcedure mainWindowProcedure) {
+    mainProcedure = mainWindowProcedure;
     for (const Entry& entry : entries) {
         if (entry.separatorBefore) {
             ports.statusIcon->addMenuSeparator();
@@ -138,14 +141,14 @@ void refreshPanelMenu() {
 }
 
 void runPanelEntry(int entryId) {
-    if (mainWindow == noWindow) {
+    if (mainWindow == noWindow || mainProcedure == nullptr) {
         return;  // the program is ending
     }
     if (const int button = buttonOf(entryId); button != 0) {
-        mainWindowProc(mainWindow, WindowMessage{MessageKind::Command, button, NOTIFY_CLICKED});
+        mainProcedure(mainWindow, WindowMessage{MessageKind::Command, button, NOTIFY_CLICKED});
     } else if (entryId == ENTRY_MINI_MONITOR) {
         // The main window's double click, as start-up opens it.
-        mainWindowProc(mainWindow, WindowMessage{MessageKind::DoubleClick});
+        mainProcedure(mainWindow, WindowMessage{MessageKind::DoubleClick});
     } else if (entryId == ENTRY_SHOW || entryId == StatusIcon::iconActivated) {
         showProgramWindow();
     } else if (entryId == ENTRY_BATTERY_REPORT) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowSystem.h"
+
 // The panel icon's menu entries. The entries of the main window's buttons do what those
 // buttons do.
 enum PanelEntry {
@@ -16,8 +18,9 @@ enum PanelEntry {
     ENTRY_EXIT,
 };
 
-// Adds the entries to the icon's menu, the check marks as the preferences hold them.
-void buildPanelMenu();
+// Adds the entries to the icon's menu, the check marks as the preferences hold them; the
+// entries of the main window's buttons send their commands to mainWindowProcedure.
+void buildPanelMenu(WindowProcedure mainWindowProcedure);
 
 // Enables the entries as the main window's controls are: "Start" only without a run,
 // "Stop" only during one, and none of those that live on the main window while the mini

@@ -52,7 +52,7 @@ class PanelTest : public EngineTest {
         panelPreferences = PanelPreferences{};
         mainWindow = window;
         initMainWindow(window);
-        setUpPanel();
+        setUpPanel(mainWindowProc);
         windows.calls.clear();
     }
 
@@ -371,7 +371,7 @@ TEST_F(PanelTest, WithoutPowerSupplyEventsOneLine) {
     icon = FakeStatusIcon();
     ports.statusIcon = &icon;
     ports.powerSupplyEvents = &events;
-    setUpPanel();
+    setUpPanel(mainWindowProc);
     EXPECT_EQ(diagnostics.lines,
               std::vector<std::string>{"quenvor: no udev monitor of the power supplies: denied; "
                                        "the panel icon is refreshed once a minute"});
