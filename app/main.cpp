@@ -1,6 +1,8 @@
 // Start-up wiring: the one place that chooses the real ports and hands over to the
 // program. SIGTERM (a session's end), SIGINT and SIGHUP end the program as "Exit" does.
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -85,10 +87,11 @@ int main(int argc, char** argv) {
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
     ports.diagnostics = &standardError;
-    // The battery history, opened before the first reading so that no tick waits for it.
+    // The battery history, opened as soon as the event loop runs: after the first window is
+    // shown, which does not need it, and before the first reading is written.
     SqliteHistoryStore historyStore(historyFilePath(), SqliteHistoryStore::Mode::Record,
                                     &standardError);
-    historyStore.open();
+    QTimer::singleShot(0, QCoreApplication::instance(), [&historyStore] { historyStore.open(); });
     ports.historyStore = &historyStore;
     ports.statusIcon = &trayIcon;
     ports.powerSupplyEvents = &powerSupplyEvents;
