@@ -7,20 +7,23 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: quenvor [/R] [/M]\n"
+    "Usage: quenvor [/R] [/M] [--in-panel]\n"
     "Battery-charge monitor: samples the charge of every battery at a chosen interval,\n"
     "estimates the discharge rate and the time left, and draws the charge chart.\n"
     "\n"
     "  /R         start a sampling run at once\n"
     "  /M         open the mini monitor at once (it needs a run: give /R too)\n"
+    "  --in-panel start in the desktop panel's status area only: no window until the\n"
+    "             panel icon is clicked (the main window shows where there is no panel)\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n"
     "\n"
     "A switch is decided by its second character in either case (/run is /R); every other\n"
-    "argument is ignored.\n"
+    "argument but --in-panel is ignored.\n"
     "\n"
     "Files: settings in $XDG_CONFIG_HOME/quenvor/qvconfig.dat (~/.config), the log in\n"
-    "$XDG_STATE_HOME/quenvor/quenvorlog.txt (~/.local/state). The windows need an X11\n"
+    "$XDG_STATE_HOME/quenvor/quenvorlog.txt (~/.local/state), the panel icon's own\n"
+    "preferences in $XDG_CONFIG_HOME/quenvor/quenvor.conf. The windows need an X11\n"
     "display (XWayland on a Wayland desktop); QT_QPA_PLATFORM chooses another Qt platform.\n"
     "quenvor-status prints what a running monitor publishes.\n";
 

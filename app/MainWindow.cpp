@@ -207,11 +207,11 @@ int runQuenvor(int argc, const char* const* argv) {
         return 1;
     }
     initMainWindow(mainWindow);
+    // In the panel only, where the desktop has a status area, the icon shows the window when
+    // clicked. Asked before the icon is shown, when no panel is talking to it yet.
+    const bool inPanelOnly = inPanelSwitchGiven(argc, argv) && panelIconShown();
     setUpPanel();
-    // In the panel only, the icon shows the window when clicked; without a status area the
-    // window shows as usual.
-    ports.windowSystem->showWindow(mainWindow,
-                                   !(inPanelSwitchGiven(argc, argv) && panelIconShown()));
+    ports.windowSystem->showWindow(mainWindow, !inPanelOnly);
     ports.windowSystem->setTitle(mainWindow, windowTitleText());
     settings.load();  // a missing or unreadable file leaves the defaults
     if (runSwitchGiven || settings.record.startSamplingOnRun == 1) {

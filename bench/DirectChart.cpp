@@ -40,9 +40,14 @@ DirectChart::DirectChart()
     : grid_(make(gridLabelFont)), time_(make(timeLabelFont)), summary_(make(summaryFont)) {}
 
 void DirectChart::text(QPainter& p, const MadeFont& font, int x, int y, const std::string& text,
-                       bool opaque) const {
+                       bool opaque, QRegion& drawn) const {
     const QString string = QString::fromUtf8(text.c_str());
     p.setFont(font.font);
+    const int slack = font.metrics.height() / 2;
+    const QRect cell(0, 0, font.metrics.horizontalAdvance(string), font.metrics.height());
+    drawn += QTransform::fromTranslate(x, y)
+                 .rotate(font.upwards ? -90.0 : 0.0)
+                 .mapRect(cell.adjusted(-slack, -slack, slack, slack));
     if (font.upwards) {
         p.setWorldTransform(QTransform::fromTranslate(x, y).rotate(-90.0));
         x = 0;
@@ -61,13 +66,18 @@ void DirectChart::text(QPainter& p, const MadeFont& font, int x, int y, const st
 }
 
 void DirectChart::draw(QImage& image) const {
-    const int w = chartRect.right;
-    const int h = chartRect.bottom;
-    const SampleHistory& history = monitorState.history;
     QPainter p(&image);
     p.setBackground(Qt::white);
     p.setBackgroundMode(Qt::OpaqueMode);
+    drawBackground(p);
+    QRegion drawn;
+    drawChanging(p, image.width(), drawn);
+}
 
+void DirectChart::drawBackground(QPainter& p) const {
+    const int w = chartRect.right;
+    const int h = chartRect.bottom;
+    QRegion unused;
     p.fillRect(0, 0, w, h, colour(chartBrush.colour));
     QPen outline(Qt::black, 1);
     outline.setCosmetic(true);
@@ -82,8 +92,21 @@ void DirectChart::draw(QImage& image) const {
         p.setPen(thinPen(gridPen));
         p.drawLine(1, y, w - 1, y);
         std::snprintf(label, sizeof label, "%d%%", 100 - k);
-        text(p, grid_, 5, y + 1, label, true);
+        text(p, grid_, 5, y + 1, label, true, unused);
     }
+}
+
+void DirectChart::drawChanging(QPainter& p, int width, QRegion& drawn) const {
+    const int w = chartRect.right;
+    const int h = chartRect.bottom;
+    const SampleHistory& history = monitorState.history;
+    const auto line = [&](int x1, int y1, int x2, int y2, int slack) {
+        drawn += QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                       QPoint(std::max(x1, x2), std::max(y1, y2)))
+                     .adjusted(-slack, -slack, slack, slack);
+        p.drawLine(x1, y1, x2, y2);
+    };
+    char label[32];
 
     int count = 100;
     if (history.historyPercent[SampleHistory::capacity - 1] == -1 && history.historyNext < 100) {
@@ -100,11 +123,11 @@ void DirectChart::draw(QImage& image) const {
         }
         const int x = chartPixel(j * pixelsPerSample);
         p.setPen(thinPen(gridPen));
-        p.drawLine(x, 1, x, h - 1);
+        line(x, 1, x, h - 1, 1);
         index %= SampleHistory::capacity;
         const SystemTime& t = history.historyTime[index];
         std::snprintf(label, sizeof label, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-        text(p, time_, x + 1, h - 5, label, true);
+        text(p, time_, x + 1, h - 5, label, true, drawn);
     }
 
     const auto sampleY = [&](int index) {
@@ -113,9 +136,9 @@ void DirectChart::draw(QImage& image) const {
     const int y0 = sampleY(start);
     const auto reference = [&](const Pen& pen, float rate) {
         p.setPen(thinPen(pen));
-        p.drawLine(
-            1, y0, w - 1,
-            y0 + chartPixel(settings.record.sampleTimeSec * 100 * rate * pixelsPerPercent + 1.0));
+        line(1, y0, w - 1,
+             y0 + chartPixel(settings.record.sampleTimeSec * 100 * rate * pixelsPerPercent + 1.0),
+             1);
     };
     reference(projectionPen, monitorState.ratePercentPerSec);
     const int row = monitorState.comparisonIndex;
@@ -135,6 +158,13 @@ void DirectChart::draw(QImage& image) const {
     for (int j = 0; j < count; ++j) {
         points[j + 1] = QPoint(chartPixel(j * pixelsPerSample + 1.0),
                                sampleY((start + j) % SampleHistory::capacity));
+    }
+    for (int j = 0; j < count; ++j) {
+        drawn += QRect(QPoint(std::min(points[j].x(), points[j + 1].x()),
+                              std::min(points[j].y(), points[j + 1].y())),
+                       QPoint(std::max(points[j].x(), points[j + 1].x()),
+                              std::max(points[j].y(), points[j + 1].y())))
+                     .adjusted(-3, -3, 3, 3);
     }
     p.drawPolyline(points, count + 1);
 
@@ -167,8 +197,30 @@ void DirectChart::draw(QImage& image) const {
         const int lineHeight = summary_.metrics.height();
         const int ys[3] = {10, lineHeight + 20, lineHeight + 20 + lineHeight + 10};
         for (int i = 0; i < 3; ++i) {
-            const int width = summary_.metrics.horizontalAdvance(QString::fromUtf8(lines[i]));
-            text(p, summary_, image.width() - width - 5, ys[i], lines[i], false);
+            const int lineWidth = summary_.metrics.horizontalAdvance(QString::fromUtf8(lines[i]));
+            text(p, summary_, width - lineWidth - 5, ys[i], lines[i], false, drawn);
         }
     }
+}
+
+KeptChart::KeptChart(int width, int height) : background_(width, height, QImage::Format_RGB32) {
+    QPainter p(&background_);
+    p.setBackground(Qt::white);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    chart_.drawBackground(p);
+    p.end();
+    image_ = background_.copy();
+}
+
+void KeptChart::paint() {
+    QPainter p(&image_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setClipRegion(drawn_);
+    p.drawImage(0, 0, background_);
+    p.setClipping(false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setBackground(Qt::white);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    drawn_ = QRegion();
+    chart_.drawChanging(p, image_.width(), drawn_);
 }

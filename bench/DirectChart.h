@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <string>
 
 // The charge chart's picture drawn straight with QPainter, from the same state as the
@@ -11,7 +13,13 @@
 class DirectChart {
   public:
     DirectChart();
+    // The whole picture.
     void draw(QImage& image) const;
+    // The part that changes only with the size: the field, the percent grid, its labels.
+    void drawBackground(QPainter& p) const;
+    // The rest, over the background, at an image width of width; adds to drawn the box of
+    // every pixel it may touch.
+    void drawChanging(QPainter& p, int width, QRegion& drawn) const;
 
   private:
     struct MadeFont {
@@ -20,10 +28,27 @@ class DirectChart {
         bool upwards;
     };
     static MadeFont make(const struct Font& font);
-    void text(class QPainter& p, const MadeFont& font, int x, int y, const std::string& text,
-              bool opaque) const;
+    // Draws text and adds its box to drawn.
+    void text(QPainter& p, const MadeFont& font, int x, int y, const std::string& text, bool opaque,
+              QRegion& drawn) const;
 
     MadeFont grid_;
     MadeFont time_;
     MadeFont summary_;
+};
+
+// The least a paint of the chart must do when, as the program does, the field is kept from
+// paint to paint: the kept field copied back only where the paint before drew, then the
+// changing parts drawn straight with QPainter. The picture is the program's, pixel for pixel.
+class KeptChart {
+  public:
+    KeptChart(int width, int height);
+    void paint();
+    const QImage& image() const { return image_; }
+
+  private:
+    DirectChart chart_;
+    QImage background_;
+    QImage image_;
+    QRegion drawn_;
 };

@@ -1,10 +1,13 @@
 // Every benchmark beside its floor, the least work that gives the same result: the query
-// beside one pass over the files it needs, the whole sample tick (with a real paint of the
-// chart through the Qt canvas) beside that pass plus the same picture drawn straight with
-// QPainter, the chart alone beside that drawing, the log's rewrite beside one write of the
-// same bytes; and the system calls of a tick beside the pass's. Each on a real machine's
-// tree and on trees of 1, 4, 20 and 100 supplies. The ratios and the cost of each added
-// supply are printed after the usual table.
+// beside one pass over the class (its listing and each supply's uevent), the whole sample
+// tick (with a real paint of the chart through the Qt canvas) beside that pass, the chart's
+// changing parts drawn straight with QPainter over the kept field and one write of the
+// shared record; the chart alone beside that drawing, the log's rewrite beside one write of
+// the same bytes, the power-information reads beside the raw reads of their files; and the
+// system calls of the class's reading and of a whole tick beside their floors'. Each on a
+// real machine's tree, on current-kernel trees of 1, 4, 20 and 100 supplies and on
+// older-kernel trees of 4 and 20. The ratios and the cost of each added supply are printed
+// after the usual table.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -72,15 +75,42 @@ void tick(benchmark::State& state, const BenchTree* tree) {
     }
 }
 
+// One write of the shared record's bytes into a file of its own.
+class RecordWrite {
+  public:
+    RecordWrite() {
+        char pattern[] = "/tmp/quenvor-bench-record-XXXXXX";
+        fd_ = ::mkstemp(pattern);
+        ::unlink(pattern);
+    }
+    ~RecordWrite() { ::close(fd_); }
+    void run() const { benchmark::DoNotOptimize(::pwrite(fd_, bytes_, sizeof bytes_, 0)); }
+
+  private:
+    int fd_;
+    char bytes_[2344] = {};
+};
+
+// The tick's floor: one pass over the class, one paint of the chart over its kept field, one
+// write of the record.
+struct TickFloor {
+    explicit TickFloor(const std::string& root) : pass(root), chart(chartWidth, chartHeight) {}
+    void run() {
+        pass.run();
+        chart.paint();
+        record.run();
+    }
+    SinglePass pass;
+    KeptChart chart;
+    RecordWrite record;
+};
+
 void tickFloor(benchmark::State& state, const BenchTree* tree) {
     BenchRun run(tree->root);  // the state that the picture shows
-    const SinglePass pass(tree->root);
-    const DirectChart chart;
-    QImage image(chartWidth, chartHeight, QImage::Format_RGB32);
+    TickFloor floor(tree->root);
     for (auto _ : state) {
-        pass.run();
-        chart.draw(image);
-        benchmark::DoNotOptimize(image.constBits());
+        floor.run();
+        benchmark::DoNotOptimize(floor.chart.image().constBits());
     }
 }
 
@@ -93,11 +123,10 @@ void chart(benchmark::State& state) {
 
 void chartFloor(benchmark::State& state) {
     BenchRun run(fourSupplies());
-    const DirectChart chart;
-    QImage image(chartWidth, chartHeight, QImage::Format_RGB32);
+    KeptChart chart(chartWidth, chartHeight);
     for (auto _ : state) {
-        chart.draw(image);
-        benchmark::DoNotOptimize(image.constBits());
+        chart.paint();
+        benchmark::DoNotOptimize(chart.image().constBits());
     }
 }
 
@@ -174,6 +203,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         pair("Chart", "ChartFloor");
         pair("LogRewrite", "LogFloor");
         pair("MiniPaint/4", "MiniPaintFloor/4");
+        pair("BM_PowerInformationRead", "BM_PowerInformationFloor");
         std::printf(
             "\nCost of each added supply (a peripheral battery), from 20 to 100 supplies:\n");
         for (const char* what : {"Query", "QueryFloor", "Tick", "TickFloor"}) {
@@ -190,7 +220,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const double work = nanoseconds_[measured];
         const double least = nanoseconds_[floor];
         if (work > 0 && least > 0) {
-            std::printf("  %-12s %10.0f ns   floor %10.0f ns   %5.2f x\n", measured.c_str(), work,
+            std::printf("  %-24s %10.0f ns   floor %10.0f ns   %5.2f x\n", measured.c_str(), work,
                         least, work / least);
         }
     }
@@ -199,34 +229,45 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 void printSystemCalls(const BenchTrees& trees) {
-    std::printf("\nSystem calls per tick (all calls of the process, counted with ptrace):\n");
+    std::printf(
+        "\nSystem calls per tick, of the tick's thread, futex waits left out (ptrace).\n"
+        "class: the tick's reading of the power_supply class beside one pass over it;\n"
+        "tick: the whole tick beside that pass, the chart's paint and the record's write:\n");
     std::map<std::string, std::pair<double, double>> counts;
     for (const BenchTree& tree : trees.trees) {
         double ticks = -1;
         double floor = -1;
+        double classCalls = -1;
+        double passCalls = -1;
         {
             BenchRun run(tree.root);
             ticks = systemCallsPerRun([] { sampleTick(mainWindow); }, 20);
+            classCalls = systemCallsPerRun(
+                [] {
+                    const std::unique_ptr<BatterySnapshot> snapshot =
+                        ports.batteryDriver->takeSnapshot();
+                    SystemPowerStatus status{};
+                    ports.systemPower->readStatus(status);
+                    monitorState.runSlotSet->query();
+                },
+                20);
         }
         {
             BenchRun run(tree.root);
             const SinglePass pass(tree.root);
-            const DirectChart chart;
-            QImage image(chartWidth, chartHeight, QImage::Format_RGB32);
-            floor = systemCallsPerRun(
-                [&] {
-                    pass.run();
-                    chart.draw(image);
-                },
-                20);
+            passCalls = systemCallsPerRun([&] { pass.run(); }, 20);
+            TickFloor tickFloor(tree.root);
+            floor = systemCallsPerRun([&] { tickFloor.run(); }, 20);
         }
         counts[tree.name] = {ticks, floor};
         if (ticks < 0 || floor < 0) {
             std::printf("  %-5s not counted: ptrace is not allowed here\n", tree.name.c_str());
             continue;
         }
-        std::printf("  %-5s tick %6.1f   floor %6.1f   %5.2f x\n", tree.name.c_str(), ticks, floor,
-                    ticks / floor);
+        std::printf(
+            "  %-5s class %6.1f   pass %6.1f   %5.2f x    tick %6.1f   floor %6.1f   %5.2f x\n",
+            tree.name.c_str(), classCalls, passCalls, classCalls / passCalls, ticks, floor,
+            ticks / floor);
     }
     if (counts.count("20") != 0 && counts.count("100") != 0 && counts["20"].first >= 0) {
         std::printf("  each added supply: tick %.2f calls, floor %.2f calls\n",
@@ -241,8 +282,12 @@ void printSamePicture() {
     paintChart(mainWindow);
     QImage direct(chartWidth, chartHeight, QImage::Format_RGB32);
     DirectChart().draw(direct);
-    const bool same = direct == run.windows.chartImage().convertToFormat(QImage::Format_RGB32);
-    std::printf("\nThe floor's direct drawing is the chart's picture pixel for pixel: %s\n",
+    KeptChart kept(chartWidth, chartHeight);
+    kept.paint();
+    kept.paint();
+    const QImage chart = run.windows.chartImage().convertToFormat(QImage::Format_RGB32);
+    const bool same = direct == chart && kept.image() == chart;
+    std::printf("\nThe floors' direct drawings are the chart's picture pixel for pixel: %s\n",
                 same ? "yes" : "no");
     if (!same && std::getenv("QUENVOR_BENCH_PICTURES") != nullptr) {
         direct.save("direct.png");

@@ -12,7 +12,7 @@ bool inPanelSwitchGiven(int argc, const char* const* argv);
 // reading hook and watches the power supplies. Called once the main window exists.
 void setUpPanel();
 
-// Whether the icon stands in the desktop's status area now, so that it can bring the
+// Whether the desktop has a status area for the icon now, so that the icon can bring the
 // windows back.
 bool panelIconShown();
 

@@ -87,11 +87,10 @@ QPixmap BatteryIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::St
     return scaledPixmap(size, mode, state, 1.0);
 }
 
+// Qt asks with the size in device pixels already (the logical size times scale).
 QPixmap BatteryIconEngine::scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) {
-    const qreal ratio = scale >= 1.0 ? scale : 1.0;
-    QPixmap pixmap =
-        QPixmap::fromImage(image(wholePixels(std::min(size.width(), size.height()) * ratio)));
-    pixmap.setDevicePixelRatio(ratio);
+    QPixmap pixmap = QPixmap::fromImage(image(wholePixels(std::min(size.width(), size.height()))));
+    pixmap.setDevicePixelRatio(scale >= 1.0 ? scale : 1.0);
     return pixmap;
 }
 
@@ -100,9 +99,14 @@ QSize BatteryIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State
     return QSize(side, side);
 }
 
+// The sizes a StatusNotifierItem's host chooses from (it scales the nearest): the usual
+// panel icon sizes at 1x, 1.25x, 1.5x and 2x.
 QList<QSize> BatteryIconEngine::availableSizes(QIcon::Mode, QIcon::State) {
-    return {QSize(16, 16), QSize(22, 22), QSize(24, 24),
-            QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    QList<QSize> sizes;
+    for (const int side : {16, 20, 22, 24, 28, 32, 36, 40, 44, 48, 64, 96, 128}) {
+        sizes.append(QSize(side, side));
+    }
+    return sizes;
 }
 
 QIconEngine* BatteryIconEngine::clone() const {

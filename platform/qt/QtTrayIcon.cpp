@@ -3,14 +3,12 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusServiceWatcher>
 #include <QIcon>
 
 #include "platform/qt/BatteryIconEngine.h"
 
 namespace {
 
-const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 constexpr int blinkHalfMs = 500;  // the mini monitor's blink: one half a paint
 
 }  // namespace
@@ -47,16 +45,8 @@ void QtTrayIcon::show(Handler handler) {
                           bus.lastError().message().toStdString() +
                           "); the panel icon goes to an XEmbed tray, if any");
         }
-    } else {
-        // A panel that restarts brings a new watcher: the icon registers with it again.
-        watcher_ = std::make_unique<QDBusServiceWatcher>(watcherService, bus,
-                                                         QDBusServiceWatcher::WatchForRegistration);
-        QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceRegistered, &tray_,
-                         [this](const QString&) {
-                             tray_.hide();
-                             tray_.show();
-                         });
     }
+    // A panel that restarts brings a new watcher: Qt's item registers with it again.
     tray_.setContextMenu(&menu_);
     tray_.show();
 }

@@ -5,12 +5,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <map>
-#include <memory>
 
 #include "platform/Diagnostics.h"
 #include "platform/StatusIcon.h"
-
-class QDBusServiceWatcher;
 
 // The status icon port on Qt's QSystemTrayIcon: a StatusNotifierItem with its menu over
 // D-Bus where the desktop runs a StatusNotifierWatcher, the XEmbed tray elsewhere, nothing
@@ -46,7 +43,6 @@ class QtTrayIcon : public StatusIcon {
     QSystemTrayIcon tray_;
     QMenu menu_;
     QTimer blink_;
-    std::unique_ptr<QDBusServiceWatcher> watcher_;
     std::map<int, QAction*> actions_;
     std::map<int, bool> enabled_;
     Handler handler_ = nullptr;

@@ -16,7 +16,8 @@ std::string textFor(std::vector<const char*> arguments) {
 TEST(HelpOptions, HelpAndVersionAnywhereTheFirstOneWins) {
     const std::string usage = textFor({"--help"});
     const std::string version = textFor({"--version"});
-    ASSERT_EQ(usage.rfind("Usage: quenvor [/R] [/M]\n", 0), 0u) << usage;
+    ASSERT_EQ(usage.rfind("Usage: quenvor [/R] [/M] [--in-panel]\n", 0), 0u) << usage;
+    EXPECT_NE(usage.find("  --in-panel "), std::string::npos) << usage;
     EXPECT_EQ(version,
               "quenvor 1.3 (build 1003)\nCopyright (c) 2026 Vantorel Systems, MIT licence\n");
     EXPECT_EQ(textFor({"/R", "--help", "/M"}), usage);

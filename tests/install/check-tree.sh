@@ -54,6 +54,17 @@ check_tree() {
     return $bad
 }
 
+# make_package BUILD_DIR FOLDER: CPack makes the build's Debian package in FOLDER, as
+# `make package` does, and prints its path; or prints what went wrong and returns non-zero.
+make_package() {
+    local build=$1 out=$2 deb
+    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" > "$out.log" 2>&1 ||
+        { echo "FAIL: cpack"; cat "$out.log"; return 1; }
+    deb=$(ls "$out"/quenvor_*_*.deb 2> /dev/null)
+    [ -n "$deb" ] || { echo "FAIL: no quenvor_VERSION_ARCH.deb"; ls "$out"; return 1; }
+    echo "$deb"
+}
+
 # require_tools TOOL...: exits 77 naming the first tool that is not installed.
 require_tools() {
     local tool

@@ -11,10 +11,7 @@ require_tools cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstream
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" > "$work/cpack.log" 2>&1 ||
-    { echo "FAIL: cpack"; cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/out/quenvor_*_*.deb 2> /dev/null)
-[ -n "$deb" ] || { echo "FAIL: no quenvor_VERSION_ARCH.deb"; ls "$work/out"; exit 1; }
+deb=$(make_package "$build" "$work/out") || { echo "$deb"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 bad=0
 [ -z "$(find "$work/root" -mindepth 1 -maxdepth 1 ! -name usr)" ] ||

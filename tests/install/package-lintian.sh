@@ -13,10 +13,7 @@ require_tools cpack dpkg-deb dpkg-parsechangelog lintian readelf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" > "$work/cpack.log" 2>&1 ||
-    { echo "FAIL: cpack"; cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/out/quenvor_*_*.deb 2> /dev/null)
-[ -n "$deb" ] || { echo "FAIL: no quenvor_VERSION_ARCH.deb"; ls "$work/out"; exit 1; }
+deb=$(make_package "$build" "$work/out") || { echo "$deb"; exit 1; }
 
 bad=0
 # Lintian warns on standard error when it runs as root; its tags go to standard output.

@@ -126,7 +126,7 @@ std::string validUtf8(const std::string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = characterLength(text, i);
-        if (length == 0) {
+        if (length == 0 || text[i] == '\0') {  // a zero byte would end the text early
             out += "\xEF\xBF\xBD";
             ++i;
         } else {

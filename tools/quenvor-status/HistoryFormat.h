@@ -4,8 +4,8 @@
 #include <ctime>
 #include <string>
 
-// Texts of the history's outputs: dates in the local time zone, and a battery's texts,
-// which may hold any bytes, made safe for each format.
+// Texts of quenvor-status's outputs (the record's and the history's): dates in the local
+// time zone, and a battery's texts, which may hold any bytes, made safe for each format.
 
 // The local calendar parts of UTC seconds (all zero when they cannot be had).
 std::tm localParts(std::int64_t utc);
@@ -20,7 +20,8 @@ bool parseLocalDate(const std::string& text, std::int64_t& utc);
 // RFC 3339 in UTC: "2026-03-07T13:05:00Z".
 std::string utcTimestamp(std::int64_t utc);
 
-// Valid UTF-8: every byte that is not part of a well-formed character becomes U+FFFD.
+// Valid UTF-8 without zero bytes: every byte that is not part of a well-formed character,
+// and every zero byte, becomes U+FFFD.
 std::string validUtf8(const std::string& text);
 std::string htmlText(const std::string& text);  // & < > " ' as entities, valid UTF-8
 std::string jsonText(const std::string& text);  // a JSON string with its quotes

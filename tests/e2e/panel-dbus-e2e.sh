@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The panel icon as a panel meets it over D-Bus: under Xvfb, on a private session bus with
+# a test host standing in for the panel (tests/e2e/panel_host.py), and umockdev presenting
+# a fixture's supplies as udev devices. The host reads the StatusNotifierItem's properties,
+# plugs the charger in and out with change uevents, drives the menu through
+# com.canonical.dbusmenu and restarts its watcher.
+# Usage: panel-dbus-e2e.sh BUILD_DIR FIXTURE_TREE. Exit 77 when this machine cannot do it.
+set -euo pipefail
+build=$1
+fixture=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb dbus-run-session umockdev-wrapper xdotool; do
+    command -v "$tool" > /dev/null || { echo "skip: $tool is not installed"; exit 77; }
+done
+/usr/bin/python3 -c 'import dbus, gi; gi.require_version("UMockdev", "1.0")' 2> /dev/null ||
+    { echo "skip: python3-dbus or gir1.2-umockdev-1.0 is not installed"; exit 77; }
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home" "$work/config" "$work/state" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+export XDG_RUNTIME_DIR=$work/runtime
+unset DBUS_SESSION_BUS_ADDRESS
+
+. "$here/../../scripts/xvfb.sh"
+start_xvfb "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
+xvfb=$XVFB_PID
+
+dbus-run-session -- umockdev-wrapper /usr/bin/python3 "$here/panel_host.py" \
+    "$build/quenvor" "$fixture" "$work" 2> >(grep -v 'fd limit' >&2)

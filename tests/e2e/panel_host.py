@@ -1,0 +1,280 @@
+"""A panel's side of the status icon, for the panel end-to-end test.
+
+Runs on a private session bus under umockdev-wrapper: it presents the supplies of a fixture
+tree as udev devices, owns org.kde.StatusNotifierWatcher (announcing a host, as a panel
+does), starts the program, and then reads and drives its StatusNotifierItem the way a
+panel does: the item's properties, its menu through com.canonical.dbusmenu, a click on the
+icon. It plugs the charger in and out with change uevents and times how long the icon
+takes to show it. Prints what it checked; exits 1 at the first failure.
+
+Usage: panel_host.py QUENVOR FIXTURE_TREE WORK_DIR
+"""
+import os
+import subprocess
+import sys
+import time
+
+import dbus
+import dbus.mainloop.glib
+import dbus.service
+import gi
+
+gi.require_version("UMockdev", "1.0")
+from gi.repository import GLib, UMockdev  # noqa: E402
+
+WATCHER = "org.kde.StatusNotifierWatcher"
+ITEM = "org.kde.StatusNotifierItem"
+MENU = "com.canonical.dbusmenu"
+WATCHER_XML = """<node><interface name="org.kde.StatusNotifierWatcher">
+<method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+<method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+<property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+<property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+<property name="ProtocolVersion" type="i" access="read"/>
+<signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+<signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+<signal name="StatusNotifierHostRegistered"/>
+</interface><interface name="org.freedesktop.DBus.Properties">
+<method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+<arg type="v" direction="out"/></method>
+<method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
+</interface></node>"""
+
+quenvor, fixture, work = sys.argv[1:4]
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+loop = GLib.MainLoop()
+
+
+def fail(text):
+    print("FAIL: " + text, flush=True)
+    try:
+        print("--- quenvor's output:\n" + open(os.path.join(work, "quenvor.out")).read(), flush=True)
+    except OSError:
+        pass
+    sys.exit(1)
+
+
+def check(condition, text):
+    if not condition:
+        fail(text)
+    print("ok: " + text, flush=True)
+
+
+def run_until(predicate, seconds):
+    """Runs the bus's loop until predicate holds or seconds pass; whether it held."""
+    deadline = time.monotonic() + seconds
+    while not predicate() and time.monotonic() < deadline:
+        GLib.timeout_add(20, loop.quit)
+        loop.run()
+    return predicate()
+
+
+class Watcher(dbus.service.Object):
+    def __init__(self):
+        self.items = []
+        self.name = dbus.service.BusName(WATCHER, bus)
+        dbus.service.Object.__init__(self, bus, "/StatusNotifierWatcher")
+
+    @dbus.service.method(WATCHER, in_signature="s", sender_keyword="sender")
+    def RegisterStatusNotifierItem(self, service, sender=None):
+        self.items.append(sender if service.startswith("/") or service.startswith(":") else service)
+
+    @dbus.service.method(WATCHER, in_signature="s")
+    def RegisterStatusNotifierHost(self, service):
+        pass
+
+    @dbus.service.method(dbus.INTROSPECTABLE_IFACE, out_signature="s")
+    def Introspect(self):
+        return WATCHER_XML
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        return self.GetAll(interface)[name]
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
+    def GetAll(self, interface):
+        return {
+            "RegisteredStatusNotifierItems": dbus.Array(self.items, signature="s"),
+            "IsStatusNotifierHostRegistered": True,
+            "ProtocolVersion": dbus.Int32(0),
+        }
+
+
+# The fixture's supplies as udev devices: each file an attribute, the uevent's lines the
+# device's properties.
+testbed = UMockdev.Testbed.new()
+devices = {}
+for name in sorted(os.listdir(fixture)):
+    folder = os.path.join(fixture, name)
+    if not os.path.isdir(folder):
+        continue
+    attributes, properties = [], []
+    for attribute in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, attribute)) as f:
+            text = f.read()
+        if attribute == "uevent":
+            for line in text.splitlines():
+                if "=" in line:
+                    properties += line.split("=", 1)
+        else:
+            attributes += [attribute, text]
+    devices[name] = testbed.add_device("power_supply", name, None, attributes, properties)
+
+watcher = Watcher()
+# The testbed sets UMOCKDEV_DIR in the C environment, which os.environ does not see.
+env = dict(os.environ, UMOCKDEV_DIR=testbed.get_root_dir())
+# umockdev's library is preloaded before AddressSanitizer's runtime in a sanitizer build;
+# whole stacks (Qt is built without frame pointers) let the suppressions find Qt's caches.
+env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") +
+                       ":verify_asan_link_order=0:fast_unwind_on_malloc=0").lstrip(":")
+program = subprocess.Popen([quenvor, "--in-panel"], env=env,
+                           stdout=open(os.path.join(work, "quenvor.out"), "w"),
+                           stderr=subprocess.STDOUT)
+check(run_until(lambda: watcher.items, 20), "the icon registers with the panel's watcher")
+item = bus.get_object(watcher.items[0], "/StatusNotifierItem")
+
+
+def props():
+    return item.GetAll(ITEM, dbus_interface=dbus.PROPERTIES_IFACE)
+
+
+def fill_colours(p):
+    """Pure green and pure red pixels of the 22-pixel picture (ARGB, network order)."""
+    for width, height, data in p["IconPixmap"]:
+        if width == 22:
+            data = bytes(data)
+            green = red = 0
+            for i in range(0, len(data), 4):
+                a, r, g, b = data[i:i + 4]
+                green += (a, r, g, b) == (255, 0, 255, 0)
+                red += (a, r, g, b) == (255, 255, 0, 0)
+            return green, red
+    fail("no 22-pixel picture among " + str([(int(w), int(h)) for w, h, _ in p["IconPixmap"]]))
+
+
+def tooltip(p):
+    return str(p["ToolTip"][2]) + "|" + str(p["ToolTip"][3])
+
+
+p = props()
+check(str(p["Id"]) == "quenvor", "Id is quenvor: " + str(p["Id"]))
+check(str(p["Title"]) != "", "Title is set: " + str(p["Title"]))
+check(str(p["Status"]) == "Active", "Status is Active")
+sizes = sorted(int(w) for w, h, _ in p["IconPixmap"])
+check(16 in sizes and 22 in sizes and 32 in sizes, "IconPixmap at the panel sizes " + str(sizes))
+print("tooltip: " + tooltip(p))
+check("Quenvor: 58% charge" in tooltip(p) and "remaining" in tooltip(p),
+      "the tooltip shows the charge and the time left on battery")
+check("Battery 1: 50%, 10000 mW" in tooltip(p) and "Battery 2:" in tooltip(p),
+      "the tooltip has a line for each battery")
+green, red = fill_colours(p)
+check(red > 0 and green == 0, "the fill is red on battery (%d red pixels)" % red)
+
+
+def plug(online):
+    testbed.set_attribute(devices["AC"], "online", "1\n" if online else "0\n")
+    testbed.set_property(devices["AC"], "POWER_SUPPLY_ONLINE", "1" if online else "0")
+    for name in ("BAT0", "BAT1"):
+        status = "Charging" if online else "Discharging"
+        testbed.set_attribute(devices[name], "status", status + "\n")
+        testbed.set_property(devices[name], "POWER_SUPPLY_STATUS", status)
+    sent = time.monotonic()
+    testbed.uevent(devices["AC"], "change")
+    want = "on A/C power" if online else "remaining"
+    # Well before the minute timer: only the event can have refreshed the icon.
+    shown = run_until(lambda: want in tooltip(props()), 10)
+    return shown, time.monotonic() - sent
+
+
+for online in (True, False):
+    shown, seconds = plug(online)
+    check(shown, "charger %s: the icon shows it %.3f s after the uevent"
+          % ("plugged in" if online else "unplugged", seconds))
+    green, red = fill_colours(props())
+    check((green > 0 and red == 0) if online else (red > 0 and green == 0),
+          "the fill is %s" % ("green on A/C" if online else "red on battery"))
+
+# The menu, as a panel shows it and sends its clicks.
+menu = bus.get_object(watcher.items[0], str(p["Menu"]))
+
+
+def entries():
+    layout = menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU)
+    return {str(c[1].get("label", "")): (int(c[0]), dict(c[1])) for c in layout[1][2]}
+
+
+def click(label):
+    menu.AboutToShow(0, dbus_interface=MENU)
+    menu.Event(entries()[label][0], "clicked", dbus.Int32(0), dbus.UInt32(0), dbus_interface=MENU)
+
+
+labels = [label for label in entries() if label]
+check(labels == ["Show Quenvor", "Start", "Stop", "Mini Monitor", "Battery Info", "System Info",
+                 "Configuration", "Start at login", "Keep running when the window is closed",
+                 "Exit"], "the menu's entries " + str(labels))
+check(not bool(entries()["Stop"][1].get("enabled", True)), "Stop is disabled without a run")
+click("Start")
+check(run_until(lambda: bool(entries()["Stop"][1].get("enabled", True)) and
+                not bool(entries()["Start"][1].get("enabled", True)), 10),
+      "Start from the menu starts a run: Start disabled, Stop enabled")
+click("Keep running when the window is closed")
+conf = os.path.join(os.environ["XDG_CONFIG_HOME"], "quenvor", "quenvor.conf")
+check(run_until(lambda: int(entries()["Keep running when the window is closed"][1]
+                           .get("toggle-state", 0)) == 1, 10), "the check mark is set")
+check("keep-running-when-closed=true" in open(conf).read(), "and stored in quenvor.conf")
+
+# Start at login: a broken autostart folder (a file at its path) gives one line on
+# standard error and no mark; a sound one gets the entry, which desktop-file-validate
+# passes; unchecking removes it.
+autostart = os.path.join(os.environ["XDG_CONFIG_HOME"], "autostart")
+entry = os.path.join(autostart, "com.vantorel.quenvor.desktop")
+open(autostart, "w").close()
+click("Start at login")
+out = os.path.join(work, "quenvor.out")
+check(run_until(lambda: "cannot write the autostart entry" in open(out).read(), 10),
+      "a file where the autostart folder belongs: " + open(out).read().strip())
+check(int(entries()["Start at login"][1].get("toggle-state", 0)) == 0, "and no check mark")
+os.remove(autostart)
+click("Start at login")
+check(run_until(lambda: os.path.exists(entry), 10), "Start at login writes the autostart entry")
+validated = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+check(validated.returncode == 0 and validated.stdout.strip() == "",
+      "desktop-file-validate passes it " + validated.stdout.strip())
+check("Exec=quenvor --in-panel\n" in open(entry).read(), "it starts quenvor --in-panel")
+check(int(entries()["Start at login"][1].get("toggle-state", 0)) == 1, "the mark is set")
+click("Start at login")
+check(run_until(lambda: not os.path.exists(entry), 10), "unchecked, the entry is removed")
+
+# No window until the icon is clicked.
+def main_window_mapped():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quenvor - ",
+                            "getwindowname", "%@"], capture_output=True, text=True)
+    if found.stdout.strip():
+        print("shown: " + found.stdout.strip().replace("\n", ", "), flush=True)
+    return found.stdout.strip() != ""
+
+
+check(not main_window_mapped(), "--in-panel shows no window")
+item.Activate(dbus.Int32(10), dbus.Int32(10), dbus_interface=ITEM)
+check(run_until(main_window_mapped, 10), "a click on the icon shows the main window")
+
+# The panel restarts: a new watcher gets the icon again.
+watcher.name = None
+watcher.remove_from_connection()
+bus.release_name(WATCHER)
+run_until(lambda: False, 0.5)
+watcher = Watcher()
+check(run_until(lambda: watcher.items, 10), "a restarted watcher gets the icon again")
+item = bus.get_object(watcher.items[0], "/StatusNotifierItem")
+menu = bus.get_object(watcher.items[0], str(props()["Menu"]))
+check("Quenvor: 58% charge" in tooltip(props()), "with its picture and tooltip")
+
+click("Exit")
+try:
+    code = program.wait(timeout=10)
+except subprocess.TimeoutExpired:
+    program.kill()
+    fail("Exit from the menu did not end the program")
+check(code == 0, "Exit from the menu ends the program with 0")
+print(open(os.path.join(work, "quenvor.out")).read(), end="")

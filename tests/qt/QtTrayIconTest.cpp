@@ -1,0 +1,134 @@
+// The panel icon's picture as Qt draws it, and the tray icon's own behaviour, offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/qt/BatteryIconEngine.h"
+#include "platform/qt/QtTrayIcon.h"
+
+namespace {
+
+const QRgb green = qRgb(0, 255, 0);
+const QRgb red = qRgb(255, 0, 0);
+
+// Pixels of exactly one colour along the battery's middle row.
+int runOf(const QImage& image, QRgb colour) {
+    int count = 0;
+    const int y = image.height() / 2;
+    for (int x = 0; x < image.width(); ++x) {
+        count += image.pixel(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
+bool anyPixel(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(BatteryIconPicture, FillFollowsChargeAndPowerSourceAtEverySize) {
+    const struct {
+        StatusIconPicture picture;
+        bool fillHidden;
+        QRgb fill;
+        int percent;
+    } cases[] = {
+        {{100, true, false, false}, false, green, 100}, {{50, false, false, false}, false, red, 50},
+        {{25, true, false, false}, false, green, 25},   {{0, false, false, false}, false, red, 0},
+        {{60, false, false, true}, true, red, 0},  // the blink's dark half
+    };
+    for (const int side : {16, 22, 24, 32, 44, 48, 64, 128}) {
+        for (const auto& c : cases) {
+            const QImage image = BatteryIconEngine(c.picture, c.fillHidden).image(side);
+            ASSERT_EQ(image.size(), QSize(side, side));
+            const BatteryIconGeometry g = batteryIconGeometry(side, c.percent);
+            EXPECT_EQ(runOf(image, c.fill), g.fillWidth)
+                << side << " px at " << c.percent << "%: the fill is the charge's share";
+            EXPECT_EQ(g.fillWidth, g.inside.width() * c.percent / 100);
+            EXPECT_FALSE(anyPixel(image, c.fill == green ? red : green)) << "one colour";
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the panel shows through the corners";
+        }
+    }
+}
+
+TEST(BatteryIconPicture, BoltOnlyWhileCharging) {
+    for (const int side : {16, 22, 32, 64}) {
+        const QImage charging = BatteryIconEngine({100, true, true, false}, false).image(side);
+        const QImage plain = BatteryIconEngine({100, true, false, false}, false).image(side);
+        EXPECT_TRUE(anyPixel(charging, qRgb(255, 255, 255))) << side << " px: the white bolt";
+        EXPECT_LT(runOf(charging, green), runOf(plain, green)) << side << " px: over the fill";
+        EXPECT_NE(charging, plain);
+    }
+}
+
+TEST(BatteryIconPicture, DrawnAtTheDevicePixelsAskedForNotScaled) {
+    QIcon icon(new BatteryIconEngine({50, false, false, false}, false));
+    for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+        const QPixmap pixmap = icon.pixmap(QSize(22, 22), ratio);
+        const int side = static_cast<int>(22 * ratio);
+        EXPECT_EQ(pixmap.size(), QSize(side, side)) << ratio;
+        EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  BatteryIconEngine({50, false, false, false}, false).image(side))
+            << "the picture drawn for " << side << " px, not a smaller one enlarged";
+    }
+}
+
+TEST(QtTrayIcon, BlinksOnlyWhenAsked) {
+    QtTrayIcon tray;  // its line about a missing session bus goes nowhere
+    tray.setPicture({5, false, false, false});
+    const int before = tray.iconChanges();
+    QTest::qWait(1200);
+    EXPECT_EQ(tray.iconChanges(), before) << "a still picture is sent once";
+    tray.setPicture({5, false, false, true});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.iconChanges() - before >= 3; }, 10000))
+        << "the blink changes the picture each half";
+    tray.setPicture({5, false, false, false});
+    const int stopped = tray.iconChanges();
+    QTest::qWait(700);
+    EXPECT_EQ(tray.iconChanges(), stopped) << "the blink stops";
+}
+
+int chosen = -1;
+
+TEST(QtTrayIcon, ModalDialogTakesTheMenusPlace) {
+    QtTrayIcon tray;  // its line about a missing session bus goes nowhere
+    tray.addMenuEntry(7, "Battery Info", false);
+    tray.addMenuEntry(8, "Keep running", true);
+    chosen = -1;
+    tray.show([](int id) { chosen = id; });
+    tray.menu().actions()[0]->trigger();
+    EXPECT_EQ(chosen, 7);
+
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        chosen = -1;
+        emit tray.menu().aboutToShow();
+        EXPECT_FALSE(tray.menu().actions()[0]->isEnabled()) << "as the main window's buttons";
+        tray.menu().actions()[0]->trigger();
+        emit tray.trayIcon().activated(QSystemTrayIcon::Trigger);
+        EXPECT_EQ(chosen, -1) << "nothing reaches the program under a modal dialog";
+        dialog.reject();
+    });
+    dialog.exec();
+    emit tray.menu().aboutToShow();
+    EXPECT_TRUE(tray.menu().actions()[0]->isEnabled());
+    emit tray.trayIcon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(chosen, StatusIcon::iconActivated);
+    tray.setEntryChecked(8, true);
+    EXPECT_TRUE(tray.menu().actions()[1]->isChecked());
+}
+
+}  // namespace
