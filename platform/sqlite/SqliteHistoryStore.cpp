@@ -140,9 +140,15 @@ void SqliteHistoryStore::stop(const std::string& reason) {
 }
 
 bool SqliteHistoryStore::open() {
+    bool busy = false;
+    return openWithin(2000, busy);
+}
+
+bool SqliteHistoryStore::openWithin(int waitMs, bool& busy) {
     if (db_) {
         return true;
     }
+    openWaitMs_ = waitMs;
     Opened opened = tryOpen();
     if (opened == Opened::Corrupt && mode_ == Mode::Record) {
         close();
@@ -152,6 +158,7 @@ bool SqliteHistoryStore::open() {
     if (opened == Opened::Corrupt) {
         stop("the file is not a readable history database");
     }
+    busy = opened == Opened::Busy;
     return opened == Opened::Yes;
 }
 
@@ -211,9 +218,9 @@ SqliteHistoryStore::Opened SqliteHistoryStore::tryOpen() {
         return Opened::No;
     }
     sqlite3_extended_result_codes(db_, 1);
-    // Opening and bringing the layout up to date may wait a moment for another monitor;
-    // writing never does (see write).
-    sqlite3_busy_timeout(db_, 2000);
+    // Opening at start-up may wait a moment for another monitor that brings the layout up
+    // to date; a write never waits (see write).
+    sqlite3_busy_timeout(db_, openWaitMs_);
 
     // Reads page 1: a file of random bytes or one cut short fails here.
     int version = -1;
@@ -230,6 +237,10 @@ SqliteHistoryStore::Opened SqliteHistoryStore::tryOpen() {
     if (isCorruption(code)) {
         return Opened::Corrupt;
     }
+    if (isBusy(code)) {
+        close();
+        return Opened::Busy;
+    }
     if (code != SQLITE_OK) {
         stop(sqlite3_errmsg(db_));
         return Opened::No;
@@ -245,6 +256,10 @@ SqliteHistoryStore::Opened SqliteHistoryStore::tryOpen() {
         }
         if (isCorruption(code)) {
             return Opened::Corrupt;
+        }
+        if (isBusy(code)) {
+            close();
+            return Opened::Busy;
         }
     }
     if (version < historySchemaVersion) {
@@ -281,6 +296,10 @@ SqliteHistoryStore::Opened SqliteHistoryStore::tryOpen() {
             execute(db_, "ROLLBACK");
             if (isCorruption(code)) {
                 return Opened::Corrupt;
+            }
+            if (isBusy(code)) {
+                close();
+                return Opened::Busy;
             }
             stop(reason);
             return Opened::No;
@@ -355,8 +374,12 @@ HistoryWrite SqliteHistoryStore::failure(int code) {
 }
 
 HistoryWrite SqliteHistoryStore::write(const std::vector<HistoryMinute>& minutes) {
-    if (mode_ != Mode::Record || !open()) {
+    if (mode_ != Mode::Record) {
         return HistoryWrite::Unavailable;
+    }
+    bool busy = false;
+    if (!openWithin(0, busy)) {
+        return busy ? HistoryWrite::Busy : HistoryWrite::Unavailable;
     }
     const HistoryWrite result = writeMinutes(minutes);
     if (result == HistoryWrite::Written) {

@@ -40,14 +40,19 @@ class SqliteHistoryStore : public HistoryStore {
     std::vector<WeeklyDischarge> weeklyDischarge(std::int64_t batteryId,
                                                  std::int64_t since) override;
 
-    // Opens the database now; false when it cannot be had (said on errors).
+    // Opens the database now, waiting up to 2 s for another monitor that brings its layout
+    // up to date; false when it cannot be had (said on errors). Writes open it themselves
+    // when it is not open, without waiting.
     bool open();
     // Why the last open or write failed, for a reader's message; empty when none did.
     const std::string& problem() const { return problem_; }
 
   private:
-    enum class Opened { Yes, Corrupt, No };
+    enum class Opened { Yes, Corrupt, Busy, No };
     Opened tryOpen();
+    // open() with a wait for other writers of at most waitMs; busy tells when another
+    // writer was the reason it failed (nothing is said then).
+    bool openWithin(int waitMs, bool& busy);
     bool prepareStatements();
     void close();
     void setCorruptFileAside();
@@ -64,6 +69,7 @@ class SqliteHistoryStore : public HistoryStore {
     sqlite3_stmt* insertCharge_ = nullptr;
     sqlite3_stmt* insertCapacity_ = nullptr;
     sqlite3_stmt* dropOldCharge_ = nullptr;
+    int openWaitMs_ = 0;
     std::int64_t retentionDay_ = -1;  // the UTC day of the last drop of old charge rows
     bool stopped_ = false;            // the stop is said; quiet until a write succeeds
     std::string problem_;

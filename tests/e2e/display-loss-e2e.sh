@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real program loses its display during a run: Xvfb is killed while the mini monitor is
+# The real program loses its display during a run: Xvfb is ended while the mini monitor is
 # open (/R /M, its stored position off the screen, which the opening clamps). The program
 # must end with status 1 and one line on standard error, its settings saved as the run
 # left them (the clamped position) and its record withdrawn, as a normal end would.
@@ -54,6 +54,7 @@ xvfb=$XVFB_PID
 fail() {
     echo "FAIL: $1"
     echo "--- standard error:"; cat "$work/stderr" 2> /dev/null || true
+    echo "--- Xvfb:"; cat "$work/xvfb.log" 2> /dev/null || true
     exit 1
 }
 
@@ -68,7 +69,9 @@ done
 [ -n "$(xdotool search --onlyvisible --name '^Quenvor$' 2> /dev/null)" ] ||
     fail "the mini monitor did not open"
 
-kill -KILL "$xvfb"
+# The server ends at once and drops its clients; SIGTERM lets it remove its lock and socket,
+# which other displays of the machine would otherwise find stale.
+kill -TERM "$xvfb"
 wait "$xvfb" 2> /dev/null || true
 xvfb=
 await_end "$monitor" 50

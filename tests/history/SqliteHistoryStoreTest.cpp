@@ -137,6 +137,27 @@ TEST_F(SqliteHistoryStoreTest, AFileOfANewerLayoutIsRefusedAndLeftAlone) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "said once: " << said;
 }
 
+TEST_F(SqliteHistoryStoreTest, AWriteThatFindsTheLayoutBeingChangedWaitsForTheNextMinute) {
+    // A file of the first layout, which another monitor holds while it brings it up to date.
+    {
+        ::mkdir((scratch.path() + "/quenvor").c_str(), 0700);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, historySchemaSteps[0], nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "PRAGMA journal_mode = WAL; PRAGMA user_version = 1", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(raw);
+    }
+    HistoryDatabase other(path());
+    ASSERT_EQ(other.execute("BEGIN IMMEDIATE"), SQLITE_OK);
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
+    EXPECT_EQ(store.write(oneMinute(day0, {readingOf("A", 50000)})), HistoryWrite::Busy);
+    EXPECT_TRUE(streamText(errors).empty()) << "a busy file is no failure";
+    other.execute("COMMIT");
+    EXPECT_EQ(store.write(oneMinute(day0, {readingOf("A", 50000)})), HistoryWrite::Written);
+    EXPECT_EQ(HistoryDatabase(path()).number("PRAGMA user_version"), historySchemaVersion);
+}
+
 TEST_F(SqliteHistoryStoreTest, RowsPerMinuteAndPerDay) {
     struct Write {
         std::int64_t at;

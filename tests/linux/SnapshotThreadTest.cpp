@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/linux/EndingSignal.h"
 #include "support/FixtureTree.h"
 
 namespace {
@@ -176,6 +178,23 @@ TEST_F(SnapshotThreadTest, WithoutAWindowThreadTheSnapshotIsTakenAtOnce) {
     ASSERT_EQ(seenByA.size(), 1u);
     EXPECT_EQ(seenByA.begin()->second.first, seenByA.begin()->second.second);
     EXPECT_FALSE(calls_.waiting());
+}
+
+// Once a signal asks the program to end, nothing reads the class again: neither a call on
+// the window thread nor the snapshot thread, which hands nothing over. (In a child process:
+// the signal's mark cannot be taken back.)
+TEST_F(SnapshotThreadTest, AfterAnEndingSignalNothingIsRead) {
+    EXPECT_EXIT(
+        {
+            readOnThread();  // the snapshot thread of the child
+            noteEndingSignal();
+            const bool listed = supplies->snapshot()->listed;
+            supplies->takeSnapshotThen(callA, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::_Exit(listed || posted->waiting() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(supplies_->snapshot()->listed) << "the tree itself can be read";
 }
 
 }  // namespace
