@@ -87,6 +87,7 @@ fuzz: deps
 
 bench: build
 	build/quenvor-bench
+	scripts/bench-windows.sh
 
 format-check: deps
 	scripts/check-format.sh

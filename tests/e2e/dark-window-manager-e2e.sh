@@ -18,7 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/private-mounts.sh"
 if [ "${3:-}" != "--inside" ]; then
-    skip_without Xvfb metacity xdotool xprop xwininfo od dbus-run-session
+    skip_without Xvfb metacity xdotool xprop xwininfo od dbus-run-session dbus-send
     [ -f /usr/share/qt6ct/colors/darker.conf ] || { echo "skip: qt6ct is not installed"; exit 77; }
     [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "skip: at-spi2-core is not installed"; exit 77; }
     /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2> /dev/null ||
@@ -59,13 +59,24 @@ export QT_QPA_PLATFORMTHEME=qt6ct
 fail() {
     echo "FAIL: $1"
     echo "--- quenvor log:"; cat "$work/quenvor.log" 2> /dev/null || true
+    echo "--- accessibility bus log:"; cat "$work/atspi.log" 2> /dev/null || true
+    kill -0 "$bus" 2> /dev/null || echo "(the accessibility bus launcher has ended)"
     exit 1
 }
 
 . "$here/../../scripts/xvfb.sh"
 start_xvfb "$work/xvfb.log" || fail "Xvfb did not start"
 xvfb=$XVFB_PID
-metacity --replace > "$work/metacity.log" 2>&1 &
+# The accessibility bus first: metacity, a GTK program, would otherwise start one of its
+# own on the session bus, and the two would race for its name.
+/usr/libexec/at-spi-bus-launcher --launch-immediately > "$work/atspi.log" 2>&1 &
+bus=$!
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        > /dev/null 2>&1 && break
+    sleep 0.1
+done
+NO_AT_BRIDGE=1 metacity --replace > "$work/metacity.log" 2>&1 &
 wm=$!
 for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
@@ -73,19 +84,19 @@ for _ in $(seq 100); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' ||
     fail "metacity did not take the display"
-/usr/libexec/at-spi-bus-launcher --launch-immediately > "$work/atspi.log" 2>&1 &
-bus=$!
-sleep 0.5
 
-# Polls COMMAND until it succeeds, for at most five seconds.
-wait_for() {
-    local _
-    for _ in $(seq 50); do
+# poll TRIES PAUSE COMMAND...: runs COMMAND until it succeeds, at most TRIES times.
+poll() {
+    local tries=$1 pause=$2 _
+    shift 2
+    for _ in $(seq "$tries"); do
         "$@" && return 0
-        sleep 0.1
+        sleep "$pause"
     done
     return 1
 }
+wait_for() { poll 50 0.1 "$@"; }   # at most five seconds
+wait_long() { poll 100 0.2 "$@"; } # at most twenty seconds: the bus answers late under load
 
 # The first window whose title matches a pattern, in WINDOW.
 find_window() {
@@ -137,6 +148,8 @@ for i in range(desktop.get_child_count()):
 EOF
 }
 
+# Reads the bus into bus.txt; true when a line matches PATTERN.
+bus_reads() { read_bus > "$work/bus.txt" 2> "$work/bus.err" && grep -q "$1" "$work/bus.txt"; }
 (cd "$work" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$work/install/quenvor" /R \
     > "$work/quenvor.log" 2>&1) &
 monitor=$!
@@ -165,9 +178,8 @@ for dialog in "Battery Info:31:217:Quenvor Battery Information:battery-info" \
     [[ "$allowed" != *_NET_WM_ACTION_MAXIMIZE* ]] || fail "$title can be maximised: $allowed"
     sleep 0.5
     "$build/quenvor-screengrab" "$shots/$shot.png" "$WX" "$WY" "$WW" "$WH" 2> /dev/null
-    read_bus > "$work/bus.txt" || fail "the accessibility bus could not be read"
-    grep -q "^dialog [0-9]* $title\$" "$work/bus.txt" ||
-        fail "$title does not read as a dialog: $(cat "$work/bus.txt")"
+    wait_long bus_reads "^dialog [0-9]* $title\$" ||
+        fail "$title does not read as a dialog: $(cat "$work/bus.txt" "$work/bus.err")"
     grep -q '^frame [1-9][0-9]* Quenvor - ' "$work/bus.txt" ||
         fail "the main window does not read as a frame: $(cat "$work/bus.txt")"
     # The close box: the last button at the right end of the title bar.
@@ -202,7 +214,8 @@ bar=$(pixel $((X + 20)) $((Y + 10)))
 [ "$between" = "$desktop" ] ||
     fail "the mini monitor's background is $between, not see-through to the desktop's $desktop"
 [ "$bar" != "$desktop" ] || fail "no bar drawn at $((X + 20)),$((Y + 10))"
-read_bus > "$work/bus.txt" || fail "the accessibility bus could not be read"
+wait_long bus_reads '^frame [0-9]* Quenvor$' ||
+    fail "the mini monitor is not on the accessibility bus: $(cat "$work/bus.txt" "$work/bus.err")"
 if grep -q '^frame [1-9][0-9]* Quenvor - ' "$work/bus.txt"; then
     fail "the hidden main window offers its controls: $(cat "$work/bus.txt")"
 fi

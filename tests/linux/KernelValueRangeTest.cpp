@@ -7,11 +7,8 @@
 #include <string>
 
 #include "battery/BatterySlotSet.h"
-#include "platform/Ports.h"
-#include "platform/linux/LinuxBatteryDriver.h"
-#include "platform/linux/LinuxSystemPower.h"
-#include "platform/linux/PowerSupplyClass.h"
 #include "support/FixtureTree.h"
+#include "support/RealClassPorts.h"
 
 namespace {
 
@@ -29,7 +26,7 @@ struct Case {
 constexpr std::uint32_t unknownVoltage = BATTERY_UNKNOWN_VOLTAGE;
 constexpr std::uint32_t unknownCapacity = BATTERY_UNKNOWN_CAPACITY;
 
-// A pack discharging at 10 W with 25 of 50 Wh left at 11.558 V: 9000 s to go.
+// The fixture's pack discharges at 10 W with 25 of 50 Wh left at 11.558 V: 9000 s to go.
 const Case cases[] = {
     {"as_read", "manufacturer", "Maker", 11558, 25000, 50000, 9000, 50.0f},
     {"voltage_a_thousand_times_a_32_bit_int", "voltage_now", "2147483648000", unknownVoltage, 25000,
@@ -48,30 +45,17 @@ TEST(KernelValueRange, ValueBeyondTheClassesIntIsUnknownInItsField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);
         ScratchTree tree;
-        tree.write("BAT0/type", "Battery\n");
-        tree.write("BAT0/status", "Discharging\n");
-        tree.write("BAT0/energy_full", "50000000\n");
-        tree.write("BAT0/energy_now", "25000000\n");
-        tree.write("BAT0/power_now", "10000000\n");
-        tree.write("BAT0/voltage_now", "11558000\n");
+        tree.copyFrom(ownFixture("half-full-discharging"));
         tree.write(std::string("BAT0/") + c.attribute, std::string(c.value) + "\n");
-        PowerSupplyClass supplies(tree.path());
-        LinuxBatteryDriver driver(supplies);
-        LinuxSystemPower power(supplies);
-        ports = Ports{};
-        ports.batteryDriver = &driver;
-        ports.systemPower = &power;
-        {
-            const BatterySlotSet set(noWindow);
-            ASSERT_EQ(set.batteryCount, 1);
-            ASSERT_EQ(set.statusValid[0], 1);
-            EXPECT_EQ(set.status[0].Voltage, c.voltage);
-            EXPECT_EQ(set.status[0].Capacity, c.capacity);
-            EXPECT_EQ(set.info[0].FullChargedCapacity, c.full);
-            EXPECT_EQ(set.estimatedTime[0], c.seconds);
-            EXPECT_FLOAT_EQ(set.percent[0], c.percent);
-        }
-        ports = Ports{};
+        const RealClassPorts real(tree.path());
+        const BatterySlotSet set(noWindow);
+        ASSERT_EQ(set.batteryCount, 1);
+        ASSERT_EQ(set.statusValid[0], 1);
+        EXPECT_EQ(set.status[0].Voltage, c.voltage);
+        EXPECT_EQ(set.status[0].Capacity, c.capacity);
+        EXPECT_EQ(set.info[0].FullChargedCapacity, c.full);
+        EXPECT_EQ(set.estimatedTime[0], c.seconds);
+        EXPECT_FLOAT_EQ(set.percent[0], c.percent);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Ports.h"
 #include "platform/linux/LinuxSystemPower.h"
 #include "support/FixtureTree.h"
+#include "support/RealClassPorts.h"
 
 namespace {
 
@@ -27,21 +28,14 @@ std::string narrow(const char16_t (&text)[batteryTextUnits]) {
 // The kernel's tree at root, read through the real ports.
 class ClassReader {
   public:
-    explicit ClassReader(const std::string& root)
-        : supplies_(root), driver_(supplies_), power_(supplies_) {
-        ports = Ports{};
-        ports.batteryDriver = &driver_;
-        ports.systemPower = &power_;
+    explicit ClassReader(const std::string& root) : real_(root) {
         set = std::make_unique<BatterySlotSet>(noWindow);
     }
-    ~ClassReader() { ports = Ports{}; }
 
     std::unique_ptr<BatterySlotSet> set;
 
   private:
-    PowerSupplyClass supplies_;
-    LinuxBatteryDriver driver_;
-    LinuxSystemPower power_;
+    RealClassPorts real_;
 };
 
 constexpr std::uint32_t system = BATTERY_SYSTEM_BATTERY;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "support/EngineTest.h"
+#include "support/FailureStreak.h"
 
 namespace {
 
@@ -179,19 +180,8 @@ TEST_F(SampleTickTest, FailedReadsSayTheirCauseOnceAStreak) {
     power.errorText = "/sys/class/power_supply: No such file or directory";
     const std::string told =
         "quenvor: Error getting battery status: /sys/class/power_supply: No such file or directory";
-    struct Step {
-        bool fails;
-        std::size_t boxes;
-        std::size_t lines;
-    };
-    const Step steps[] = {{true, 1, 1}, {true, 2, 1}, {false, 2, 1}, {true, 3, 2}, {true, 4, 2}};
-    for (const Step& step : steps) {
-        power.fails = step.fails;
-        sampleTick(window);
-        EXPECT_EQ(boxes.shown.size(), step.boxes);
-        ASSERT_EQ(diagnostics.lines.size(), step.lines);
-        EXPECT_EQ(diagnostics.lines.back(), told);
-    }
+    expectCauseOnceAStreak(
+        power.fails, [&] { sampleTick(window); }, boxes, diagnostics, told);
 }
 
 TEST_F(SampleTickTest, TicksDueWhileTheFailureBoxIsOpenShowNoFurtherBox) {

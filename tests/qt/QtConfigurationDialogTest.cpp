@@ -153,6 +153,26 @@ TEST_F(QtConfigurationDialogTest, EnterInAnEditIsOk) {
     EXPECT_EQ(settings.record.flashThresholdPercent, 30);
 }
 
+// Tabbing from a new entry to Cancel and pressing Enter cancels: nothing is stored or
+// saved. Enter on a focused button presses that button.
+TEST_F(QtConfigurationDialogTest, EnterOnAFocusedCancelStoresNothing) {
+    const int result = runDialog([](TemplateWindow& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        retype(control<QLineEdit>(d, ID_SAMPLE_TIME), "42");
+        auto* cancel = control<QPushButton>(d, ID_CANCEL);
+        for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != cancel; ++tabs) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), cancel) << "Tab reaches Cancel";
+        QTest::keyClick(cancel, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(settings.record.sampleTimeSec, 10.0f);
+    EXPECT_TRUE(files.files.empty()) << "nothing saved";
+    EXPECT_TRUE(boxes.shown.empty()) << "no sample time box: OK was not pressed";
+}
+
 TEST_F(QtConfigurationDialogTest, RejectedEntryKeepsTheDialogOpen) {
     const int result = runDialog([this](TemplateWindow& d) {
         retype(control<QLineEdit>(d, ID_FLASH_THRESHOLD), "101");

@@ -6,6 +6,7 @@
 
 #include "monitor/SampleTick.h"
 #include "support/EngineTest.h"
+#include "support/FailureStreak.h"
 
 namespace {
 
@@ -228,19 +229,10 @@ TEST_F(LogFileTest, FailedWritesSayTheirCauseOnceAStreak) {
     const std::string told =
         "quenvor: Error writing logfile to disk: /opt/quenvor/quenvorlog.txt: No space left on "
         "device";
-    struct Step {
-        bool fails;
-        std::size_t boxes;
-        std::size_t lines;
-    };
-    const Step steps[] = {{true, 1, 1}, {true, 2, 1}, {false, 2, 1}, {true, 3, 2}, {true, 4, 2}};
-    for (const Step& step : steps) {
-        files.replaceFails = step.fails;
-        writeLog(window, 1, monitorState.history, monitorState.slotDescriptions);
-        EXPECT_EQ(boxes.shown.size(), step.boxes);
-        ASSERT_EQ(diagnostics.lines.size(), step.lines);
-        EXPECT_EQ(diagnostics.lines.back(), told);
-    }
+    expectCauseOnceAStreak(
+        files.replaceFails,
+        [&] { writeLog(window, 1, monitorState.history, monitorState.slotDescriptions); }, boxes,
+        diagnostics, told);
 }
 
 TEST_F(LogFileTest, AutoLoggingRewritesAfterEveryTick) {

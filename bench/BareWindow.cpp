@@ -1,0 +1,156 @@
+// A bare Qt 6 program, the yardstick of the real windows' measures (scripts/bench-windows.sh):
+//
+//   quenvor-bare-window W H                    a window of W x H pixels and nothing else
+//   quenvor-bare-window W H chart X Y CW CH MS the same window drawing the charge chart of a
+//                                              run (100 samples, a new one every MS ms, the
+//                                              reference lines and the summary) with QPainter
+//                                              into CW x CH at X, Y, whole, at every sample
+//   quenvor-bare-window W H bars MS            the same window painting two charge bars
+//                                              every MS ms
+//
+// The chart is DirectChart, the benchmarks' direct drawing of the program's chart.
+
+#include <QApplication>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "DirectChart.h"
+#include "app/ChargeChart.h"
+#include "app/DrawingObjects.h"
+#include "app/MainWindow.h"
+#include "fakes/FakeBatteryDriver.h"
+#include "fakes/FakeSystemPower.h"
+#include "monitor/MonitorState.h"
+#include "platform/Ports.h"
+#include "storage/Settings.h"
+
+namespace {
+
+class BareChart : public QWidget {
+  public:
+    BareChart(QRect area, int intervalMs) : chart_(area) {
+        chartRect = Rect{0, 0, area.width(), area.height()};
+        pixelsPerPercent = static_cast<float>(area.height() - 2) * 0.01f;
+        pixelsPerSample = static_cast<float>(area.width() - 2) * 0.01f;
+        monitorState.comparisonIndex = 4;
+        monitorState.ratePercentPerSec = 0.01f;
+        for (int i = 0; i < 100; ++i) {
+            addSample();
+        }
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            addSample();
+            update(chart_);
+        });
+        timer_.start(intervalMs);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setBackground(Qt::white);
+        p.setBackgroundMode(Qt::OpaqueMode);
+        p.setClipRect(chart_);
+        p.translate(chart_.topLeft());
+        drawing_.drawBackground(p);
+        QRegion unused;
+        drawing_.drawChanging(p, chart_.width(), unused);
+    }
+
+  private:
+    void addSample() {
+        SampleHistory& history = monitorState.history;
+        const int n = history.historyNext;
+        history.historyPercent[n] = 100 - samples_ % 60;
+        history.historyTime[n] = SystemTime{2004,
+                                            3,
+                                            4,
+                                            18,
+                                            10,
+                                            static_cast<std::uint16_t>(samples_ / 60 % 60),
+                                            static_cast<std::uint16_t>(samples_ % 60),
+                                            0};
+        history.historyNext = (n + 1) % SampleHistory::capacity;
+        ++samples_;
+    }
+
+    QRect chart_;
+    DirectChart drawing_;
+    QTimer timer_;
+    int samples_ = 0;
+};
+
+class BareBars : public QWidget {
+  public:
+    explicit BareBars(int intervalMs) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            ++paints_;
+            update();
+        });
+        timer_.start(intervalMs);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        const int bars = 2;
+        const int w = width() / bars;
+        for (int i = 0; i < bars; ++i) {
+            const int level = (paints_ + i * 30) % 100;
+            p.fillRect(i * w + 2, 2, w - 4, height() - 4, QColor(0, 0, 0));
+            p.fillRect(i * w + 3, 3 + (height() - 6) * (100 - level) / 100, w - 6,
+                       (height() - 6) * level / 100, level < 10 ? Qt::red : Qt::green);
+        }
+    }
+
+  private:
+    QTimer timer_;
+    int paints_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 3) {
+        return 64;
+    }
+    const int width = std::atoi(argv[1]);
+    const int height = std::atoi(argv[2]);
+    std::unique_ptr<QWidget> window;
+    FakeBatteryDriver driver;
+    FakeSystemPower power;
+    if (argc >= 9 && std::strcmp(argv[3], "chart") == 0) {
+        // The run's slot set, for the chart's summary: two packs.
+        ports.batteryDriver = &driver;
+        ports.systemPower = &power;
+        FakeBatteryDriver::Interface pack;
+        BatteryInformation info{};
+        info.Capabilities = BATTERY_SYSTEM_BATTERY;
+        info.FullChargedCapacity = 50000;
+        pack.setInformation(info);
+        pack.status = BatteryStatus{BATTERY_DISCHARGING, 25000, 11500, -10000};
+        driver.interfaces = {pack, pack};
+        monitorState.runSlotSet = std::make_unique<BatterySlotSet>(noWindow);
+        settings.record = Settings().record;
+        createDrawingObjects(96);
+        window = std::make_unique<BareChart>(
+            QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])),
+            std::atoi(argv[8]));
+    } else if (argc >= 5 && std::strcmp(argv[3], "bars") == 0) {
+        window = std::make_unique<BareBars>(std::atoi(argv[4]));
+    } else {
+        window = std::make_unique<QWidget>();
+    }
+    window->resize(width, height);
+    window->show();
+    const int result = QApplication::exec();
+    window.reset();
+    monitorState.runSlotSet.reset();
+    return result;
+}
