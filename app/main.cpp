@@ -28,6 +28,7 @@
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtPowerSupplyEvents.h"
+#include "platform/qt/QtProgramStart.h"
 #include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtTrayIcon.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     QtFileChooser fileChooser(windowSystem);
     QtTrayIcon trayIcon(&standardError);
     QtPowerSupplyEvents powerSupplyEvents;
+    QtProgramStart programStart;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     ports.historyStore = &historyStore;
     ports.statusIcon = &trayIcon;
     ports.powerSupplyEvents = &powerSupplyEvents;
+    ports.programStart = &programStart;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
     // Without a display there is no window to end through: the settings and the record are

@@ -11,6 +11,7 @@
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Ports.h"
+#include "platform/ProgramStart.h"
 #include "platform/StatusIcon.h"
 #include "resources/MainWindowIds.h"
 
@@ -30,6 +31,7 @@ constexpr Entry entries[] = {
     {ENTRY_MINI_MONITOR, "Mini Monitor", false, false},
     {ENTRY_BATTERY_INFO, "Battery Info", false, true},
     {ENTRY_SYSTEM_INFO, "System Info", false, false},
+    {ENTRY_BATTERY_REPORT, "Battery Report", false, false},
     {ENTRY_CONFIGURATION, "Configuration", false, false},
     {ENTRY_START_AT_LOGIN, "Start at login", true, true},
     {ENTRY_KEEP_RUNNING, "Keep running when the window is closed", true, false},
@@ -87,6 +89,19 @@ void toggleKeepRunning() {
     ports.statusIcon->setEntryChecked(ENTRY_KEEP_RUNNING, panelPreferences.keepRunningWhenClosed);
 }
 
+// The report of the history, as the desktop entry's "Battery Report" action makes it: the
+// status reader beside this program (a build folder, an installed one), else on PATH.
+void openBatteryReport() {
+    const std::string beside =
+        ports.fileSystem->executableFolder() + ports.fileSystem->pathSeparator() + "quenvor-status";
+    const std::string program = ports.fileSystem->isFile(beside) ? beside : "quenvor-status";
+    if (ports.programStart == nullptr || !ports.programStart->start(program, {"--report"})) {
+        if (ports.diagnostics != nullptr) {
+            ports.diagnostics->tell("quenvor: cannot start " + program + " --report");
+        }
+    }
+}
+
 // The window that stands for the program now: the mini monitor while it is open.
 void showProgramWindow() {
     const WindowHandle window = miniWindow != noWindow ? miniWindow : mainWindow;
@@ -133,6 +148,8 @@ void runPanelEntry(int entryId) {
         mainWindowProc(mainWindow, WindowMessage{MessageKind::DoubleClick});
     } else if (entryId == ENTRY_SHOW || entryId == StatusIcon::iconActivated) {
         showProgramWindow();
+    } else if (entryId == ENTRY_BATTERY_REPORT) {
+        openBatteryReport();
     } else if (entryId == ENTRY_START_AT_LOGIN) {
         toggleStartAtLogin();
     } else if (entryId == ENTRY_KEEP_RUNNING) {

@@ -9,6 +9,7 @@ enum PanelEntry {
     ENTRY_MINI_MONITOR,
     ENTRY_BATTERY_INFO,
     ENTRY_SYSTEM_INFO,
+    ENTRY_BATTERY_REPORT,  // quenvor-status --report: the history's report in the browser
     ENTRY_CONFIGURATION,
     ENTRY_START_AT_LOGIN,  // check mark
     ENTRY_KEEP_RUNNING,    // check mark

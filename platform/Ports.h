@@ -11,6 +11,7 @@ class HistoryStore;
 class MessageBoxes;
 class OsVersion;
 class PowerSupplyEvents;
+class ProgramStart;
 class PowerInformation;
 class SharedMemory;
 class StatusIcon;
@@ -40,7 +41,8 @@ struct Ports {
     HistoryStore* historyStore = nullptr;            // none: no history is recorded
     StatusIcon* statusIcon = nullptr;                // null: no panel icon
     PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
-    Diagnostics* diagnostics = nullptr;              // standard error; null: nowhere
+    ProgramStart* programStart = nullptr;
+    Diagnostics* diagnostics = nullptr;  // standard error; null: nowhere
 };
 
 extern Ports ports;

@@ -211,7 +211,7 @@ def click(label):
 
 labels = [label for label in entries() if label]
 check(labels == ["Show Quenvor", "Start", "Stop", "Mini Monitor", "Battery Info", "System Info",
-                 "Configuration", "Start at login", "Keep running when the window is closed",
+                 "Battery Report", "Configuration", "Start at login", "Keep running when the window is closed",
                  "Exit"], "the menu's entries " + str(labels))
 check(not bool(entries()["Stop"][1].get("enabled", True)), "Stop is disabled without a run")
 click("Start")

@@ -8,6 +8,7 @@
 
 #include "app/MainWindow.h"
 #include "fakes/FakePowerSupplyEvents.h"
+#include "fakes/FakeProgramStart.h"
 #include "fakes/FakeStatusIcon.h"
 #include "mini/MiniMonitorState.h"
 #include "monitor/RunControl.h"
@@ -46,6 +47,8 @@ class PanelTest : public EngineTest {
         events = FakePowerSupplyEvents();
         ports.statusIcon = &icon;
         ports.powerSupplyEvents = &events;
+        programs = FakeProgramStart();
+        ports.programStart = &programs;
         panelPreferences = PanelPreferences{};
         mainWindow = window;
         initMainWindow(window);
@@ -63,6 +66,7 @@ class PanelTest : public EngineTest {
 
     FakeStatusIcon icon;
     FakePowerSupplyEvents events;
+    FakeProgramStart programs;
 
   private:
     std::unique_ptr<BatterySlotSet> set_;
@@ -158,10 +162,11 @@ TEST_F(PanelTest, MenuHoldsTheEntriesInOrder) {
     for (const FakeStatusIcon::Entry& entry : icon.menu) {
         texts.push_back(entry.id == 0 ? "--" : entry.text + (entry.checkable ? " [x]" : ""));
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Show Quenvor", "--", "Start", "Stop", "Mini Monitor", "--",
-                         "Battery Info", "System Info", "Configuration", "--", "Start at login [x]",
-                         "Keep running when the window is closed [x]", "--", "Exit"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "Show Quenvor", "--", "Start", "Stop", "Mini Monitor", "--", "Battery Info",
+                  "System Info", "Battery Report", "Configuration", "--", "Start at login [x]",
+                  "Keep running when the window is closed [x]", "--", "Exit"}));
     EXPECT_TRUE(icon.shown);
     EXPECT_FALSE(icon.checked[ENTRY_START_AT_LOGIN]);
     EXPECT_FALSE(icon.checked[ENTRY_KEEP_RUNNING]);
@@ -229,6 +234,21 @@ TEST_F(PanelTest, EntriesEnabledAsTheMainWindowsControls) {
     refreshPanelMenu();
     EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false, false, false}))
         << "mini monitor open";
+}
+
+TEST_F(PanelTest, BatteryReportRunsTheStatusReaderBesideElseOnPath) {
+    files.files["/opt/quenvor/quenvor-status"] = "";
+    icon.handler(ENTRY_BATTERY_REPORT);
+    files.files.erase("/opt/quenvor/quenvor-status");
+    icon.handler(ENTRY_BATTERY_REPORT);
+    EXPECT_EQ(programs.started,
+              (std::vector<FakeProgramStart::Started>{{"/opt/quenvor/quenvor-status", {"--report"}},
+                                                      {"quenvor-status", {"--report"}}}));
+    programs.fails = true;
+    icon.handler(ENTRY_BATTERY_REPORT);
+    EXPECT_EQ(diagnostics.lines,
+              (std::vector<std::string>{"quenvor: cannot start quenvor-status --report"}));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(PanelTest, ClickShowsAndRaisesTheProgramsWindow) {

@@ -142,6 +142,7 @@ std::string monthGrid(const Frame& frame) {
         }
     }
     std::string svg;
+    int labels = 0;
     for (std::int64_t t = nextMonthStart(static_cast<std::int64_t>(frame.x0), 1);
          t <= static_cast<std::int64_t>(frame.x1); t = nextMonthStart(t, 1)) {
         const std::tm parts = localParts(t);
@@ -152,6 +153,13 @@ std::string monthGrid(const Frame& frame) {
         svg += line("grid", x, frame.top, x, frame.height - frame.bottom);
         svg += label(x, frame.height - frame.bottom + 16,
                      std::string(names[parts.tm_mon]) + " " + std::to_string(parts.tm_year + 1900));
+        ++labels;
+    }
+    if (labels == 0) {  // less than a month: the first and the last day
+        svg += label(frame.left, frame.height - frame.bottom + 16,
+                     localDate(static_cast<std::int64_t>(frame.x0)), "start");
+        svg += label(frame.width - frame.right, frame.height - frame.bottom + 16,
+                     localDate(static_cast<std::int64_t>(frame.x1)), "end");
     }
     return svg;
 }
@@ -423,10 +431,11 @@ std::string packSection(HistoryStore& store, const HistoryBattery& battery, int 
     }
     if (!capacity.empty() && design > 0) {
         html += capacityChart(capacity, trend, design);
-        html +=
-            "<p class=\"note\">Blue: the full-charge capacity as recorded. Red: the trend "
-            "of the last 365 days, dashed where it is projected; orange: 80 % of the "
-            "design capacity";
+        html += "<p class=\"note\">Blue: the full-charge capacity as recorded. ";
+        if (trend.enough) {
+            html += "Red: the trend of the last 365 days, dashed where it is projected. ";
+        }
+        html += "Orange: 80 % of the design capacity";
         html += trend.enough && trend.reaches && !trend.alreadyBelow
                     ? ", with the 90 % interval of the projection shaded.</p>\n"
                     : ".</p>\n";
