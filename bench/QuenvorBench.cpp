@@ -189,12 +189,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            nanoseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
         }
     }
 
     void printRatios(const BenchTrees& trees) {
-        std::printf("\nTime against the floor (real time per iteration):\n");
+        std::printf("\nTime against the floor (processor time per iteration, all threads):\n");
         for (const char* what : {"Query", "Tick"}) {
             for (const BenchTree& tree : trees.trees) {
                 pair(std::string(what) + "/" + tree.name, std::string(what) + "Floor/" + tree.name);

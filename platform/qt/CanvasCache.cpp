@@ -1,6 +1,25 @@
 #include "platform/qt/CanvasCache.h"
 
+#include <QPainter>
+#include <algorithm>
+
 #include "platform/qt/QtCanvas.h"
+
+void CanvasCache::copyRegion(QPainter& painter, const QImage& source, const QRegion& region) {
+    constexpr int piecePixels = 32768;  // below the size Qt shares out among threads
+    for (const QRect& whole : region) {
+        const QRect rect = whole & source.rect();
+        if (rect.isEmpty()) {
+            continue;
+        }
+        const int rows = std::max(1, piecePixels / rect.width());
+        for (int top = rect.top(); top <= rect.bottom(); top += rows) {
+            const QRect piece(rect.left(), top, rect.width(),
+                              std::min(rows, rect.bottom() + 1 - top));
+            painter.drawImage(piece.topLeft(), source, piece);
+        }
+    }
+}
 
 const CanvasCache::MadeFont& CanvasCache::font(const Font& font) {
     for (const Entry& entry : fonts_) {

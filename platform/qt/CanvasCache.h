@@ -26,6 +26,12 @@ class CanvasCache {
 
     std::map<int, QImage> pictures;
 
+    // Copies the parts of source within region onto painter's device, in pieces small
+    // enough that Qt's raster engine does each on this thread: handing a large copy to its
+    // drawing threads costs more processor time than the copy (their wake-ups), and the
+    // window thread waits for them anyway.
+    static void copyRegion(QPainter& painter, const QImage& source, const QRegion& region);
+
     // Where the image that this cache's canvases draw into differs from the picture kept
     // under restoreKey, as the last canvas left the image (whose cacheKey was imageKey then):
     // a paint that starts by drawing that picture again needs to copy only this region. -1:

@@ -1,5 +1,6 @@
 #include "platform/qt/ChartHost.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -29,10 +30,12 @@ std::unique_ptr<Canvas> ChartHost::canvas() {
         image_, [this] { update(cache_.changed); }, &cache_);
 }
 
-void ChartHost::paintEvent(QPaintEvent*) {
+void ChartHost::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (image_.size() == imageSize()) {
-        painter.drawImage(0, 0, image_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        CanvasCache::copyRegion(painter, image_, event->region());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (image_.size() != size()) {  // beyond the desktop: nothing to see there
             painter.fillRect(QRect(image_.width(), 0, width() - image_.width(), height()),
                              palette().color(QPalette::Window));

@@ -271,13 +271,7 @@ bool QtCanvas::drawKept(int key) {
                         drawn_.isEmpty() && changed_.isEmpty();
     const QRegion restored = partly ? cache_.drawnOverKept : QRegion(image_.rect());
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    if (partly) {
-        painter_.setClipRegion(restored);
-    }
-    if (!restored.isEmpty()) {
-        painter_.drawImage(0, 0, found->second);
-    }
-    painter_.setClipping(false);
+    CanvasCache::copyRegion(painter_, found->second, restored);
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
     changed_ += drawn_ + restored;
     drawn_ = QRegion();

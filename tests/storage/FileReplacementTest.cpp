@@ -237,10 +237,12 @@ TEST_F(FileReplacementTest, WritableFileInAFolderThatCannotBeWrittenIsRewrittenI
 // not beyond them, so the write stops part-way; the old bytes are put back, the length too.
 TEST_F(FileReplacementTest, InPlaceRewriteThatRunsOutOfRoomPutsTheOldBytesBack) {
     fs::create_directories(configFolder());
-    const std::string old(6000, 'o');  // two pages of the tmpfs; the new bytes need three
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::string old(page + page / 2,
+                          'o');  // two pages of the tmpfs; the new bytes need three
     const PrivateMountsResult result = inPrivateMounts([&] {
         for (const std::string& failed :
-             {mountTmpfs(configFolder(), "size=64k,mode=0755"),
+             {mountTmpfs(configFolder(), "size=" + std::to_string(16 * page) + ",mode=0755"),
               [&] {
                   put(settingsFile(), old);
                   return std::string();
@@ -252,7 +254,7 @@ TEST_F(FileReplacementTest, InPlaceRewriteThatRunsOutOfRoomPutsTheOldBytesBack) 
             }
         }
         const ino_t inode = inodeOf(settingsFile());
-        if (files.replaceFile(settingsFile(), std::string(12000, 'n'),
+        if (files.replaceFile(settingsFile(), std::string(3 * page, 'n'),
                               FileSystem::Durability::Flushed)) {
             return std::string("the rewrite said it worked");
         }

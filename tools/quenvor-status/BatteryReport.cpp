@@ -49,6 +49,8 @@ svg text { font-size: 11px; fill: #333; }
   .axis { stroke: #999; }
   .full { stroke: #6ea8ff; }
   .charge { stroke: #7bd17f; }
+  .trend, .projection { stroke: #ff7a70; }
+  .ac { fill-opacity: 0.22; }
   table.weeks td { border-color: #2a2a2a; }
 }
 )";
