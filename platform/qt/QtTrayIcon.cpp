@@ -38,17 +38,21 @@ bool QtTrayIcon::trayAvailable() {
 
 void QtTrayIcon::show(Handler handler) {
     handler_ = handler;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        if (report_ != nullptr) {
-            report_->tell("quenvor: no D-Bus session bus (" +
-                          bus.lastError().message().toStdString() +
-                          "); the panel icon goes to an XEmbed tray, if any");
+    // The registration, a connection and a few round trips on the bus, waits for the event
+    // loop, so that the main window is shown first.
+    QTimer::singleShot(0, &tray_, [this] {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) {
+            if (report_ != nullptr) {
+                report_->tell("quenvor: no D-Bus session bus (" +
+                              bus.lastError().message().toStdString() +
+                              "); the panel icon goes to an XEmbed tray, if any");
+            }
         }
-    }
-    // A panel that restarts brings a new watcher: Qt's item registers with it again.
-    tray_.setContextMenu(&menu_);
-    tray_.show();
+        // A panel that restarts brings a new watcher: Qt's item registers with it again.
+        tray_.setContextMenu(&menu_);
+        tray_.show();
+    });
 }
 
 void QtTrayIcon::addMenuEntry(int entryId, const char* text, bool checkable) {

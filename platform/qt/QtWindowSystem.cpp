@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/qt/ChartHost.h"
+#include "platform/qt/PngImage.h"
 #include "platform/qt/PopupWindow.h"
 #include "platform/qt/SegmentedProgressBar.h"
 #include "platform/qt/TemplateWindow.h"
@@ -36,7 +39,7 @@ QtWindowSystem::QtWindowSystem() {
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
     for (const int size : {16, 32, 48, 64}) {
-        icon_.addFile(QString(":/icons/QUENVOR-%1.png").arg(size));
+        icon_.addPixmap(QPixmap::fromImage(readPng(QString(":/icons/QUENVOR-%1.png").arg(size))));
     }
     QApplication::setQuitOnLastWindowClosed(false);  // the program ends by its own quit
     QApplication::setWindowIcon(icon_);
@@ -345,7 +348,8 @@ void QtWindowSystem::setProgressPosition(WindowHandle handle, int controlId, int
 
 void QtWindowSystem::setButtonIcon(WindowHandle handle, int controlId, const char* iconName) {
     if (auto* button = qobject_cast<QAbstractButton*>(control(handle, controlId))) {
-        button->setIcon(QIcon(QString(":/icons/%1-32.png").arg(QString::fromUtf8(iconName))));
+        button->setIcon(QIcon(QPixmap::fromImage(
+            readPng(QString(":/icons/%1-32.png").arg(QString::fromUtf8(iconName))))));
     }
 }
 

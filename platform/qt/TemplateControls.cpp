@@ -16,6 +16,7 @@
 #include "platform/qt/ChartHost.h"
 #include "platform/qt/DropDownList.h"
 #include "platform/qt/GroupFrame.h"
+#include "platform/qt/PngImage.h"
 #include "platform/qt/SegmentedProgressBar.h"
 #include "platform/qt/SunkenIconButton.h"
 
@@ -219,8 +220,9 @@ QWidget* TemplateControls::dropDownList(const ControlTemplate& c, QRect& geometr
 
 QWidget* TemplateControls::picture(const ControlTemplate& c, QRect& geometry) {
     auto* label = new QLabel(&window_);
-    const QPixmap pixmap(c.kind == ControlKind::Icon ? QString(":/icons/%1-32.png").arg(c.text)
-                                                     : QString(":/bitmaps/%1.png").arg(c.text));
+    const QPixmap pixmap = QPixmap::fromImage(
+        readPng(c.kind == ControlKind::Icon ? QString(":/icons/%1-32.png").arg(c.text)
+                                            : QString(":/bitmaps/%1.png").arg(c.text)));
     label->setPixmap(pixmap);
     if (c.kind == ControlKind::Picture) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
