@@ -1,5 +1,6 @@
 # Quenvor: `make build` builds into build/, `make test` installs what is missing, builds and
-# runs every test twice (plain, then with AddressSanitizer and UndefinedBehaviorSanitizer),
+# runs every test twice (plain, then with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the unit tests a third time built by clang, and clang-tidy),
 # `make run` builds and starts only the monitor, `make demo` shows it at work on a simulated
 # laptop, `make package` makes the Debian package build/quenvor_VERSION_ARCH.deb.
 
@@ -8,7 +9,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # build otherwise.
 CMAKE_FLAGS ?= -DQUENVOR_WERROR=ON
 
-.PHONY: deps build build-sanitize test test-plain test-sanitize run package demo bench format format-check layer-check fuzz clean
+.PHONY: deps build build-sanitize build-clang test test-plain test-sanitize test-clang tidy run package demo bench format format-check layer-check fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -23,13 +24,33 @@ build-sanitize: deps
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENVOR_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j $(JOBS)
 
+# Each run ends with the number of skipped tests and their reasons.
 test-plain: build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	@status=0; ctest --test-dir build --output-on-failure -j $(JOBS) \
+		--output-junit $(CURDIR)/build/ctest-junit.xml || status=$$?; \
+		scripts/skip-summary.py build/ctest-junit.xml; exit $$status
 
 test-sanitize: build-sanitize
-	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	@status=0; ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) \
+		--output-junit $(CURDIR)/build-sanitize/ctest-junit.xml || status=$$?; \
+		scripts/skip-summary.py build-sanitize/ctest-junit.xml; exit $$status
 
-test: format-check layer-check test-plain test-sanitize fuzz
+# Everything built by clang too (warnings as errors), and the unit tests that need no
+# display run from that build; clang-tidy reads its compile database.
+build-clang: deps
+	CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DQUENVOR_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build-clang -j $(JOBS)
+
+test-clang: build-clang
+	build-clang/tests/quenvor_tests --gtest_brief=1
+	build-clang/tests/quenvor_syscall_tests --gtest_brief=1
+	build-clang/tests/quenvor_history_tests --gtest_brief=1
+
+tidy: build-clang
+	scripts/check-tidy.sh build-clang $(JOBS)
+
+test: format-check layer-check test-plain test-clang tidy test-sanitize fuzz
 
 # build/ is configured only when it has not been yet: from then on ninja re-runs cmake by
 # itself when a CMakeLists.txt or a file they read changes, so that a built tree starts at
@@ -78,4 +99,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-clang

@@ -5,7 +5,7 @@
 #include "resources/ProductIdentity.h"
 
 std::string autostartEntryPath() {
-    const std::string base = ports.fileSystem->userFolder(FileSystem::UserFolder::Configuration);
+    std::string base = ports.fileSystem->userFolder(FileSystem::UserFolder::Configuration);
     if (base.empty()) {
         return base;
     }

@@ -74,7 +74,7 @@ void forEachLine(const std::string& text, Visit visit) {
 }  // namespace
 
 std::string panelPreferencesPath() {
-    const std::string settings = settingsFilePath();
+    std::string settings = settingsFilePath();
     if (settings.empty()) {
         return settings;
     }

@@ -45,6 +45,7 @@ tests=(
     jq                           # the README's status bar line, run by a test
     python3-fusepy fuse3         # a battery whose attribute file stalls (a FUSE file system), for the slow-battery test
     clang libclang-rt-14-dev     # the libFuzzer targets of `make fuzz`
+    clang-tidy                   # the bugprone and performance checks of `make test` (.clang-tidy)
     xfce4-panel                  # a real panel with a status tray (StatusNotifierItem and XEmbed) for the panel icon's tests
     umockdev gir1.2-umockdev-1.0 python3-gi  # udev devices and uevents of a fixture, for the icon's A/C change test
     python3-dbus                 # the panel icon's D-Bus test host

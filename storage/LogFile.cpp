@@ -1,5 +1,6 @@
 #include "storage/LogFile.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -101,8 +102,8 @@ void appendSampleLine(std::string& text, const SampleHistory& history, int i) {
 bool madeFrom(const LogLine& line, const SampleHistory& history, int i) {
     return line.length > 0 && line.percent == history.historyPercent[i] &&
            line.remainingSecs == history.historyRemainingSecs[i] &&
-           std::memcmp(&line.totalLifeHours, &history.historyTotalLifeHours[i],
-                       sizeof line.totalLifeHours) == 0 &&
+           std::bit_cast<std::uint32_t>(line.totalLifeHours) ==
+               std::bit_cast<std::uint32_t>(history.historyTotalLifeHours[i]) &&
            std::memcmp(&line.time, &history.historyTime[i], sizeof line.time) == 0;
 }
 

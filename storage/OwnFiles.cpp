@@ -38,7 +38,7 @@ std::string batteryReportPath() {
 std::string helpFilePath() {
     const std::string folder = ports.fileSystem->executableFolder();
     const char separator = ports.fileSystem->pathSeparator();
-    const std::string beside = folder + separator + "Quenvor.hlp";
+    std::string beside = folder + separator + "Quenvor.hlp";
     if (ports.fileSystem->isFile(beside)) {
         return beside;
     }

@@ -58,7 +58,11 @@ bool resolveTarget(const std::string& path, std::string& target, struct stat& in
             return false;
         }
         const std::string next(link, static_cast<std::size_t>(length));
-        target = next.front() == '/' ? next : folderOf(target) + '/' + next;
+        if (next.front() == '/') {
+            target = next;
+        } else {
+            target = folderOf(target).append(1, '/').append(next);
+        }
     }
     error = ELOOP;
     return false;

@@ -13,6 +13,11 @@ std::string sharedFixture(const std::string& name) {
     return fs::is_directory(path) ? path.string() : std::string();
 }
 
+bool sharedFolderBeside() {
+    // QUENVOR_SHARED_FIXTURES is ../shared/fixtures/power_supply.
+    return fs::is_directory(fs::path(QUENVOR_SHARED_FIXTURES).parent_path().parent_path());
+}
+
 std::string ownFixture(const std::string& name) {
     return (fs::path(QUENVOR_OWN_FIXTURES) / name).string();
 }

@@ -209,10 +209,7 @@ TEST_F(SysfsReads, OlderKernelsTreeOpensOnlyWhatItsListingShows) {
          {"thinkpad-lnv45n1-energy-discharging-ac-offline", "ac-adapter-online-old-kernel",
           "thinkpad-45n1153-energy-discharging-perfile"}) {
         SCOPED_TRACE(fixture);
-        const std::string root = sharedFixture(fixture);
-        if (root.empty()) {
-            GTEST_SKIP() << "../shared/fixtures is not beside this checkout";
-        }
+        FIXTURE_ROOT(root, fixture, true);
         useTree(root);
         FileCallRecorder calls(root);
         BatterySlotSet set(window);

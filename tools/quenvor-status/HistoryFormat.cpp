@@ -180,7 +180,7 @@ std::string jsonText(const std::string& text) {
 }
 
 std::string csvField(const std::string& text) {
-    const std::string valid = validUtf8(text);
+    std::string valid = validUtf8(text);
     if (valid.find_first_of(",\"\r\n") == std::string::npos) {
         return valid;
     }
