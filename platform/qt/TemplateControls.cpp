@@ -167,6 +167,10 @@ QWidget* TemplateControls::pushButton(const ControlTemplate& c) {
         }
         defaultButton_ = id;
     }
+    return clickable(button, id);
+}
+
+QWidget* TemplateControls::clickable(QPushButton* button, int id) {
     button->setAutoDefault(false);
     if (keyFilter_ != nullptr) {
         button->installEventFilter(keyFilter_);
@@ -180,13 +184,7 @@ QWidget* TemplateControls::iconButton(const ControlTemplate& c) {
     auto* button = new SunkenIconButton(&window_);
     const int id = c.id;
     button->setAccessibleName(QString::fromUtf8(c.text));
-    button->setAutoDefault(false);
-    if (keyFilter_ != nullptr) {
-        button->installEventFilter(keyFilter_);
-    }
-    QObject::connect(button, &QPushButton::clicked, &window_,
-                     [this, id] { command_(id, NOTIFY_CLICKED); });
-    return button;
+    return clickable(button, id);
 }
 
 QWidget* TemplateControls::staticText(const ControlTemplate& c) {

@@ -11,6 +11,7 @@
 class ChartHost;
 class QLabel;
 class QObject;
+class QPushButton;
 class QWidget;
 
 // The controls of one window, built from its template and found by id. One small function
@@ -39,6 +40,9 @@ class TemplateControls {
     QWidget* add(const ControlTemplate& c);
     QWidget* pushButton(const ControlTemplate& c);
     QWidget* iconButton(const ControlTemplate& c);
+    // What every push button of a template shares: Enter handled by the window's key
+    // filter, a click sent as the control's command.
+    QWidget* clickable(QPushButton* button, int id);
     QWidget* staticText(const ControlTemplate& c);
     QWidget* dropDownList(const ControlTemplate& c, QRect& geometry);
     QWidget* picture(const ControlTemplate& c, QRect& geometry);
