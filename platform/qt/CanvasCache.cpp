@@ -6,13 +6,15 @@
 #include "platform/qt/QtCanvas.h"
 
 void CanvasCache::copyRegion(QPainter& painter, const QImage& source, const QRegion& region) {
-    constexpr int piecePixels = 32768;  // below the size Qt shares out among threads
+    // Qt shares a drawing of 96 rows or more, or of many pixels, out among threads.
+    constexpr int piecePixels = 32768;
+    constexpr int pieceRows = 64;
     for (const QRect& whole : region) {
         const QRect rect = whole & source.rect();
         if (rect.isEmpty()) {
             continue;
         }
-        const int rows = std::max(1, piecePixels / rect.width());
+        const int rows = std::clamp(piecePixels / rect.width(), 1, pieceRows);
         for (int top = rect.top(); top <= rect.bottom(); top += rows) {
             const QRect piece(rect.left(), top, rect.width(),
                               std::min(rows, rect.bottom() + 1 - top));

@@ -4,6 +4,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "platform/qt/IconImages.h"
 
@@ -14,6 +15,20 @@ QColor colourOf(Rgb rgb) {
 }
 
 const QColor background(255, 255, 255);
+
+// The union of rects, halves first: adding rectangles one by one to a region of many costs
+// a pass over the region each.
+QRegion unionOf(std::span<const QRect> rects) {
+    if (rects.size() <= 8) {
+        QRegion region;
+        for (const QRect& rect : rects) {
+            region += rect;
+        }
+        return region;
+    }
+    const std::size_t half = rects.size() / 2;
+    return unionOf(rects.first(half)) + unionOf(rects.subspan(half));
+}
 
 }  // namespace
 
@@ -32,6 +47,7 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache
 
 QtCanvas::~QtCanvas() {
     painter_.end();
+    settleDrawn();
     cache_.restoreKey = restoredFrom_;
     if (restoredFrom_ >= 0) {
         cache_.drawnOverKept = drawn_;
@@ -113,7 +129,26 @@ void QtCanvas::setBackgroundMode(BackgroundMode mode) {
 }
 
 void QtCanvas::drawn(const QRect& rect, int slack) {
-    drawn_ += rect.adjusted(-slack, -slack, slack, slack) & image_.rect();
+    const QRect clipped = rect.adjusted(-slack, -slack, slack, slack) & image_.rect();
+    if (!clipped.isEmpty()) {
+        drawnRects_.push_back(clipped);
+    }
+}
+
+void QtCanvas::settleDrawn() {
+    if (!drawnRects_.empty()) {
+        drawn_ += unionOf(drawnRects_);
+        drawnRects_.clear();
+    }
+}
+
+int QtCanvas::advance(const std::string& text, const QString& string) {
+    if (measuredFont_ != madeFont_ || measuredText_ != text) {
+        measuredFont_ = madeFont_;
+        measuredText_ = text;
+        measuredAdvance_ = madeFont_->metrics.horizontalAdvance(string);
+    }
+    return measuredAdvance_;
 }
 
 void QtCanvas::drawnLine(QPoint from, QPoint to) {
@@ -202,7 +237,8 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
     const QString string = QString::fromUtf8(text.c_str());
     const QFontMetrics& metrics = madeFont_->metrics;
     // The text's cell, with room for glyphs that reach beyond it (bearings, accents).
-    const QRect cell(0, 0, metrics.horizontalAdvance(string), metrics.height());
+    const int width = advance(text, string);
+    const QRect cell(0, 0, width, metrics.height());
     const int overhang = metrics.height() / 2 + 2;
     if (font_.escapement != 0) {
         drawn(QTransform::fromTranslate(x, y)
@@ -219,7 +255,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
         y = 0;
     }
     if (mode_ == BackgroundMode::Opaque) {
-        painter_.fillRect(x, y, metrics.horizontalAdvance(string), metrics.height(), background);
+        painter_.fillRect(x, y, width, metrics.height(), background);
     }
     painter_.setBackgroundMode(Qt::TransparentMode);
     painter_.setPen(colourOf(textColour_));
@@ -233,8 +269,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
 
 TextExtent QtCanvas::textExtent(const std::string& text) {
     applyFont();
-    const QFontMetrics& metrics = madeFont_->metrics;
-    return {metrics.horizontalAdvance(QString::fromUtf8(text.c_str())), metrics.height()};
+    return {advance(text, QString::fromUtf8(text.c_str())), madeFont_->metrics.height()};
 }
 
 void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {
@@ -253,6 +288,7 @@ void QtCanvas::drawIcon(int x, int y, const char* name) {
 }
 
 void QtCanvas::keep(int key) {
+    settleDrawn();
     cache_.pictures[key] = image_.copy();
     changed_ += drawn_;
     drawn_ = QRegion();
@@ -265,6 +301,7 @@ bool QtCanvas::drawKept(int key) {
         found->second.format() != image_.format()) {
         return false;
     }
+    settleDrawn();
     // Only where the last paint drew over the picture, when nothing else has touched the
     // image since: everywhere else it still is the picture.
     const bool partly = restorable_ && cache_.restoreKey == key && restoredFrom_ < 0 &&

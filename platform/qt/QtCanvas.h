@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -47,6 +48,11 @@ class QtCanvas : public Canvas {
     // Notes that the pixels of rect (and a margin of slack) may have changed.
     void drawn(const QRect& rect, int slack);
     void drawnLine(QPoint from, QPoint to);
+    // Folds the rectangles noted since the last call into drawn_.
+    void settleDrawn();
+    // The advance of text in the selected font; a text measured and then drawn is shaped
+    // once.
+    int advance(const std::string& text, const QString& string);
 
     QImage& image_;
     std::unique_ptr<CanvasCache> ownCache_;
@@ -55,14 +61,18 @@ class QtCanvas : public Canvas {
     // needs drawing only where that canvas drew over it.
     const bool restorable_;
     QPainter painter_;
-    QRegion drawn_;    // drawn since the picture restoredFrom_ was drawn or kept
-    QRegion changed_;  // changed before that
+    QRegion drawn_;                  // drawn since the picture restoredFrom_ was drawn or kept
+    std::vector<QRect> drawnRects_;  // part of drawn_ not yet folded in: one union per paint
+    QRegion changed_;                // changed before that
     int restoredFrom_ = -1;
     std::function<void()> done_;
     Pen pen_{PenStyle::Solid, 1, {0, 0, 0}};
     Brush brush_{{255, 255, 255}};
     Font font_{"Liberation Sans", 16, 0, 0};
     const CanvasCache::MadeFont* madeFont_ = nullptr;  // looked up at the first text
+    const CanvasCache::MadeFont* measuredFont_ = nullptr;
+    std::string measuredText_;
+    int measuredAdvance_ = 0;
     Rgb textColour_{0, 0, 0};
     BackgroundMode mode_ = BackgroundMode::Opaque;
     int x_ = 0;
