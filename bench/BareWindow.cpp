@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DirectChart.h"
 #include "app/ChargeChart.h"
@@ -57,7 +58,7 @@ class BareChart : public QWidget {
         p.setClipRect(chart_);
         p.translate(chart_.topLeft());
         drawing_.drawBackground(p);
-        QRegion unused;
+        std::vector<QRect> unused;
         drawing_.drawChanging(p, chart_.width(), unused);
     }
 

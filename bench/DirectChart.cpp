@@ -41,21 +41,22 @@ DirectChart::DirectChart()
     : grid_(make(gridLabelFont)), time_(make(timeLabelFont)), summary_(make(summaryFont)) {}
 
 void DirectChart::text(QPainter& p, const MadeFont& font, int x, int y, const std::string& text,
-                       bool opaque, QRegion& drawn) const {
+                       bool opaque, std::vector<QRect>& drawn, int advance) const {
     const QString string = QString::fromUtf8(text.c_str());
     p.setFont(font.font);
     const int slack = font.metrics.height() / 2;
-    const QRect cell(0, 0, font.metrics.horizontalAdvance(string), font.metrics.height());
-    drawn += QTransform::fromTranslate(x, y)
-                 .rotate(font.upwards ? -90.0 : 0.0)
-                 .mapRect(cell.adjusted(-slack, -slack, slack, slack));
+    const int width = advance >= 0 ? advance : font.metrics.horizontalAdvance(string);
+    const QRect cell(0, 0, width, font.metrics.height());
+    drawn.push_back(QTransform::fromTranslate(x, y)
+                        .rotate(font.upwards ? -90.0 : 0.0)
+                        .mapRect(cell.adjusted(-slack, -slack, slack, slack)));
     if (font.upwards) {
         p.setWorldTransform(QTransform::fromTranslate(x, y).rotate(-90.0));
         x = 0;
         y = 0;
     }
     if (opaque) {
-        p.fillRect(x, y, font.metrics.horizontalAdvance(string), font.metrics.height(), Qt::white);
+        p.fillRect(x, y, width, font.metrics.height(), Qt::white);
     }
     p.setPen(Qt::black);
     p.setBackgroundMode(Qt::TransparentMode);
@@ -71,14 +72,14 @@ void DirectChart::draw(QImage& image) const {
     p.setBackground(Qt::white);
     p.setBackgroundMode(Qt::OpaqueMode);
     drawBackground(p);
-    QRegion drawn;
+    std::vector<QRect> drawn;
     drawChanging(p, image.width(), drawn);
 }
 
 void DirectChart::drawBackground(QPainter& p) const {
     const int w = chartRect.right;
     const int h = chartRect.bottom;
-    QRegion unused;
+    std::vector<QRect> unused;
     p.fillRect(0, 0, w, h, colour(chartBrush.colour));
     QPen outline(Qt::black, 1);
     outline.setCosmetic(true);
@@ -97,14 +98,14 @@ void DirectChart::drawBackground(QPainter& p) const {
     }
 }
 
-void DirectChart::drawChanging(QPainter& p, int width, QRegion& drawn) const {
+void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn) const {
     const int w = chartRect.right;
     const int h = chartRect.bottom;
     const SampleHistory& history = monitorState.history;
     const auto line = [&](int x1, int y1, int x2, int y2, int slack) {
-        drawn += QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                       QPoint(std::max(x1, x2), std::max(y1, y2)))
-                     .adjusted(-slack, -slack, slack, slack);
+        drawn.push_back(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                              QPoint(std::max(x1, x2), std::max(y1, y2)))
+                            .adjusted(-slack, -slack, slack, slack));
         p.drawLine(x1, y1, x2, y2);
     };
     char label[32];
@@ -161,11 +162,11 @@ void DirectChart::drawChanging(QPainter& p, int width, QRegion& drawn) const {
                                sampleY((start + j) % SampleHistory::capacity));
     }
     for (int j = 0; j < count; ++j) {
-        drawn += QRect(QPoint(std::min(points[j].x(), points[j + 1].x()),
-                              std::min(points[j].y(), points[j + 1].y())),
-                       QPoint(std::max(points[j].x(), points[j + 1].x()),
-                              std::max(points[j].y(), points[j + 1].y())))
-                     .adjusted(-3, -3, 3, 3);
+        drawn.push_back(QRect(QPoint(std::min(points[j].x(), points[j + 1].x()),
+                                     std::min(points[j].y(), points[j + 1].y())),
+                              QPoint(std::max(points[j].x(), points[j + 1].x()),
+                                     std::max(points[j].y(), points[j + 1].y())))
+                            .adjusted(-3, -3, 3, 3));
     }
     p.drawPolyline(points, count + 1);
 
@@ -199,7 +200,7 @@ void DirectChart::drawChanging(QPainter& p, int width, QRegion& drawn) const {
         const int ys[3] = {10, lineHeight + 20, lineHeight + 20 + lineHeight + 10};
         for (int i = 0; i < 3; ++i) {
             const int lineWidth = summary_.metrics.horizontalAdvance(QString::fromUtf8(lines[i]));
-            text(p, summary_, width - lineWidth - 5, ys[i], lines[i], false, drawn);
+            text(p, summary_, width - lineWidth - 5, ys[i], lines[i], false, drawn, lineWidth);
         }
     }
 }
@@ -221,6 +222,7 @@ void KeptChart::paint() {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setBackground(Qt::white);
     p.setBackgroundMode(Qt::OpaqueMode);
-    drawn_ = QRegion();
-    chart_.drawChanging(p, image_.width(), drawn_);
+    drawnRects_.clear();
+    chart_.drawChanging(p, image_.width(), drawnRects_);
+    drawn_ = CanvasCache::unionOf(drawnRects_);
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <string>
+#include <vector>
 
 // The charge chart's picture drawn straight with QPainter, from the same state as the
 // program's chart (history, rates, settings, the run's slot set): the floor of the chart
@@ -19,7 +20,7 @@ class DirectChart {
     void drawBackground(QPainter& p) const;
     // The rest, over the background, at an image width of width; adds to drawn the box of
     // every pixel it may touch.
-    void drawChanging(QPainter& p, int width, QRegion& drawn) const;
+    void drawChanging(QPainter& p, int width, std::vector<QRect>& drawn) const;
 
   private:
     struct MadeFont {
@@ -28,9 +29,9 @@ class DirectChart {
         bool upwards;
     };
     static MadeFont make(const struct Font& font);
-    // Draws text and adds its box to drawn.
+    // Draws text, whose advance is given when known (else -1), and adds its box to drawn.
     void text(QPainter& p, const MadeFont& font, int x, int y, const std::string& text, bool opaque,
-              QRegion& drawn) const;
+              std::vector<QRect>& drawn, int advance = -1) const;
 
     MadeFont grid_;
     MadeFont time_;
@@ -51,4 +52,5 @@ class KeptChart {
     QImage background_;
     QImage image_;
     QRegion drawn_;
+    std::vector<QRect> drawnRects_;
 };

@@ -91,23 +91,35 @@ class RecordWrite {
     char bytes_[2344] = {};
 };
 
-// The tick's floor: one pass over the class, one paint of the chart over its kept field, one
-// write of the record.
+// The tick's floor: one pass over the class, the sample put in the history, one paint of the
+// chart over its kept field, one write of the record.
 struct TickFloor {
     explicit TickFloor(const std::string& root) : pass(root), chart(chartWidth, chartHeight) {}
     void run() {
         pass.run();
+        if (percent >= 0) {
+            SampleHistory& history = monitorState.history;
+            history.historyPercent[history.historyNext] = percent;
+            history.historyTime[history.historyNext] = ports.clock->localTime();
+            history.historyNext = (history.historyNext + 1) % SampleHistory::capacity;
+        }
         chart.paint();
         record.run();
     }
     SinglePass pass;
     KeptChart chart;
     RecordWrite record;
+    int percent = -1;  // the charge each tick adds to the history; -1: none
 };
 
 void tickFloor(benchmark::State& state, const BenchTree* tree) {
     BenchRun run(tree->root);  // the state that the picture shows
     TickFloor floor(tree->root);
+    // The charge the program's ticks add on this tree, so that both draw the same curve.
+    sampleTick(mainWindow);
+    const SampleHistory& history = monitorState.history;
+    floor.percent = history.historyPercent[(history.historyNext + SampleHistory::capacity - 1) %
+                                           SampleHistory::capacity];
     for (auto _ : state) {
         floor.run();
         benchmark::DoNotOptimize(floor.chart.image().constBits());

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ class CanvasCache {
     // drawing threads costs more processor time than the copy (their wake-ups), and the
     // window thread waits for them anyway.
     static void copyRegion(QPainter& painter, const QImage& source, const QRegion& region);
+
+    // The union of rects, halves first: adding rectangles one by one to a region of many
+    // costs a pass over the region each.
+    static QRegion unionOf(std::span<const QRect> rects);
 
     // Where the image that this cache's canvases draw into differs from the picture kept
     // under restoreKey, as the last canvas left the image (whose cacheKey was imageKey then):

@@ -4,7 +4,6 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdlib>
-#include <span>
 
 #include "platform/qt/IconImages.h"
 
@@ -15,20 +14,6 @@ QColor colourOf(Rgb rgb) {
 }
 
 const QColor background(255, 255, 255);
-
-// The union of rects, halves first: adding rectangles one by one to a region of many costs
-// a pass over the region each.
-QRegion unionOf(std::span<const QRect> rects) {
-    if (rects.size() <= 8) {
-        QRegion region;
-        for (const QRect& rect : rects) {
-            region += rect;
-        }
-        return region;
-    }
-    const std::size_t half = rects.size() / 2;
-    return unionOf(rects.first(half)) + unionOf(rects.subspan(half));
-}
 
 }  // namespace
 
@@ -137,7 +122,7 @@ void QtCanvas::drawn(const QRect& rect, int slack) {
 
 void QtCanvas::settleDrawn() {
     if (!drawnRects_.empty()) {
-        drawn_ += unionOf(drawnRects_);
+        drawn_ += CanvasCache::unionOf(drawnRects_);
         drawnRects_.clear();
     }
 }
