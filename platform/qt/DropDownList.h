@@ -12,6 +12,11 @@ class DropDownList : public QComboBox {
 
     void showPopup() override;
 
+    // Makes the application's style, as it is otherwise, drop every combo box's list under
+    // its field. Best before the first widget is made: a change of style polishes every
+    // widget again. Does nothing when done before.
+    static void installListStyle();
+
   private:
     int templateHeight_;
 };

@@ -15,24 +15,33 @@ constexpr int blinkHalfMs = 500;  // the mini monitor's blink: one half a paint
 
 QtTrayIcon::QtTrayIcon(Diagnostics* report) : report_(report) {
     blink_.setInterval(blinkHalfMs);
-    QObject::connect(&blink_, &QTimer::timeout, &tray_, [this] {
+    QObject::connect(&blink_, &QTimer::timeout, &menu_, [this] {
         fillHidden_ = !fillHidden_;
         updateIcon();
     });
-    QObject::connect(
-        &tray_, &QSystemTrayIcon::activated, &tray_,
-        [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-                choose(iconActivated);
-            }
-        });
     QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { syncEnabled(); });
-    updateIcon();
+}
+
+QSystemTrayIcon& QtTrayIcon::tray() {
+    if (!tray_) {
+        tray_ = std::make_unique<QSystemTrayIcon>();
+        QObject::connect(
+            tray_.get(), &QSystemTrayIcon::activated, tray_.get(),
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                    choose(iconActivated);
+                }
+            });
+        tray_->setToolTip(tooltip_);
+        updateIcon();
+    }
+    return *tray_;
 }
 
 QtTrayIcon::~QtTrayIcon() = default;
 
 bool QtTrayIcon::trayAvailable() {
+    tray();  // the platform's answer comes with the icon
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -40,7 +49,7 @@ void QtTrayIcon::show(Handler handler) {
     handler_ = handler;
     // The registration, a connection and a few round trips on the bus, waits for the event
     // loop, so that the main window is shown first.
-    QTimer::singleShot(0, &tray_, [this] {
+    QTimer::singleShot(0, &menu_, [this] {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
             if (report_ != nullptr) {
@@ -50,8 +59,8 @@ void QtTrayIcon::show(Handler handler) {
             }
         }
         // A panel that restarts brings a new watcher: Qt's item registers with it again.
-        tray_.setContextMenu(&menu_);
-        tray_.show();
+        tray().setContextMenu(&menu_);
+        tray().show();
     });
 }
 
@@ -93,12 +102,17 @@ void QtTrayIcon::setPicture(const StatusIconPicture& picture) {
 }
 
 void QtTrayIcon::setTooltip(const std::string& text) {
-    tray_.setToolTip(QString::fromStdString(text));
+    tooltip_ = QString::fromStdString(text);
+    if (tray_) {
+        tray_->setToolTip(tooltip_);
+    }
 }
 
 void QtTrayIcon::updateIcon() {
-    tray_.setIcon(QIcon(new BatteryIconEngine(picture_, fillHidden_)));
-    ++iconChanges_;
+    if (tray_) {
+        tray_->setIcon(QIcon(new BatteryIconEngine(picture_, fillHidden_)));
+        ++iconChanges_;
+    }
 }
 
 void QtTrayIcon::choose(int entryId) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "platform/Diagnostics.h"
 #include "platform/StatusIcon.h"
@@ -30,23 +31,28 @@ class QtTrayIcon : public StatusIcon {
     void setTooltip(const std::string& text) override;
 
     // The Qt side, for tests.
-    QSystemTrayIcon& trayIcon() { return tray_; }
+    QSystemTrayIcon& trayIcon() { return tray(); }
     QMenu& menu() { return menu_; }
     int iconChanges() const { return iconChanges_; }
 
   private:
+    // Qt's icon, made at its first use: making it asks the platform for a status area (a
+    // connection to the session bus and round trips), which the first window does not wait
+    // for.
+    QSystemTrayIcon& tray();
     void updateIcon();
     void choose(int entryId);
     void syncEnabled();
 
     Diagnostics* report_;
-    QSystemTrayIcon tray_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
     QMenu menu_;
     QTimer blink_;
     std::map<int, QAction*> actions_;
     std::map<int, bool> enabled_;
     Handler handler_ = nullptr;
     StatusIconPicture picture_{0, false, false, false};
+    QString tooltip_;
     bool fillHidden_ = false;
     int iconChanges_ = 0;
 };

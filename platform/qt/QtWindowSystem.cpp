@@ -1,4 +1,5 @@
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/DropDownList.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,6 +44,7 @@ QtWindowSystem::QtWindowSystem() {
     }
     QApplication::setQuitOnLastWindowClosed(false);  // the program ends by its own quit
     QApplication::setWindowIcon(icon_);
+    DropDownList::installListStyle();  // before any window is made
     installWindowAccessibility();
 }
 

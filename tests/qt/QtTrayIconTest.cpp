@@ -86,8 +86,19 @@ TEST(BatteryIconPicture, DrawnAtTheDevicePixelsAskedForNotScaled) {
     }
 }
 
+TEST(QtTrayIcon, MadeOnlyWhenUsed) {
+    QtTrayIcon tray;
+    tray.setPicture({5, false, false, false});
+    tray.setTooltip("Charge 5%");
+    EXPECT_EQ(tray.iconChanges(), 0) << "no icon, no bus connection, before it is needed";
+    EXPECT_EQ(tray.trayIcon().toolTip(), "Charge 5%") << "what was set before it was made";
+    EXPECT_EQ(tray.iconChanges(), 1);
+    EXPECT_FALSE(tray.trayIcon().icon().isNull());
+}
+
 TEST(QtTrayIcon, BlinksOnlyWhenAsked) {
     QtTrayIcon tray;  // its line about a missing session bus goes nowhere
+    tray.trayIcon();  // Qt's icon is made at its first use
     tray.setPicture({5, false, false, false});
     const int before = tray.iconChanges();
     QTest::qWait(1200);
