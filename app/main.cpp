@@ -2,7 +2,6 @@
 // program. SIGTERM (a session's end), SIGINT and SIGHUP end the program as "Exit" does.
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -25,6 +24,7 @@
 #include "platform/linux/PowerSupplyClass.h"
 #include "platform/linux/StandardError.h"
 #include "platform/qt/DisplayApplication.h"
+#include "platform/qt/FirstFrame.h"
 #include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
     ports.desktopNotifier = &desktopNotifier;
     ports.fileChooser = &fileChooser;
     ports.diagnostics = &standardError;
-    // The battery history, opened as soon as the event loop runs: after the first window is
-    // shown, which does not need it, and before the first reading is written.
+    // The battery history, opened once the first window has painted its first frame, which
+    // does not need it, and well before the first finished minute of readings is written.
     SqliteHistoryStore historyStore(historyFilePath(), SqliteHistoryStore::Mode::Record,
                                     &standardError);
-    QTimer::singleShot(0, QCoreApplication::instance(), [&historyStore] { historyStore.open(); });
+    firstFrame::later(QCoreApplication::instance(), [&historyStore] { historyStore.open(); });
     ports.historyStore = &historyStore;
     ports.statusIcon = &trayIcon;
     ports.powerSupplyEvents = &powerSupplyEvents;

@@ -1,4 +1,5 @@
 #include "platform/qt/QtTrayIcon.h"
+#include "platform/qt/FirstFrame.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -47,9 +48,9 @@ bool QtTrayIcon::trayAvailable() {
 
 void QtTrayIcon::show(Handler handler) {
     handler_ = handler;
-    // The registration, a connection and a few round trips on the bus, waits for the event
-    // loop, so that the main window is shown first.
-    QTimer::singleShot(0, &menu_, [this] {
+    // The registration, a connection and a few round trips on the bus, waits for the main
+    // window's first frame.
+    firstFrame::later(&menu_, [this] {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
             if (report_ != nullptr) {

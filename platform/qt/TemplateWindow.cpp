@@ -1,4 +1,5 @@
 #include "platform/qt/TemplateWindow.h"
+#include "platform/qt/FirstFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -154,6 +155,9 @@ void TemplateWindow::paintEvent(QPaintEvent* event) {
         painting_ = true;
         send(WindowMessage{MessageKind::Paint});
         painting_ = false;
+    }
+    if (isWindow()) {
+        firstFrame::painted();
     }
 }
 
