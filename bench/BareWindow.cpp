@@ -7,10 +7,17 @@
 //                                              into CW x CH at X, Y, whole, at every sample
 //   quenvor-bare-window W H bars MS            the same window painting two charge bars
 //                                              every MS ms
+//   quenvor-bare-window W H text               the window showing a line of text (the
+//                                              least a window with text costs: its fonts)
+//
+// After chart or bars, "read" reads the batteries too before each new picture, the least
+// way (BenchTrees' SinglePass over /sys/class/power_supply): the least that shows the same
+// live charge.
 //
 // The chart is DirectChart, the benchmarks' direct drawing of the program's chart.
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTrees.h"
 #include "DirectChart.h"
 #include "app/ChargeChart.h"
 #include "app/DrawingObjects.h"
@@ -32,9 +40,27 @@
 
 namespace {
 
+// The least reading of the batteries, or none.
+class Reading {
+  public:
+    explicit Reading(bool wanted) {
+        if (wanted) {
+            pass_ = std::make_unique<SinglePass>("/sys/class/power_supply");
+        }
+    }
+    void run() const {
+        if (pass_) {
+            pass_->run();
+        }
+    }
+
+  private:
+    std::unique_ptr<SinglePass> pass_;
+};
+
 class BareChart : public QWidget {
   public:
-    BareChart(QRect area, int intervalMs) : chart_(area) {
+    BareChart(QRect area, int intervalMs, bool read) : chart_(area), reading_(read) {
         chartRect = Rect{0, 0, area.width(), area.height()};
         pixelsPerPercent = static_cast<float>(area.height() - 2) * 0.01f;
         pixelsPerSample = static_cast<float>(area.width() - 2) * 0.01f;
@@ -44,6 +70,7 @@ class BareChart : public QWidget {
             addSample();
         }
         connect(&timer_, &QTimer::timeout, this, [this] {
+            reading_.run();
             addSample();
             update(chart_);
         });
@@ -80,6 +107,7 @@ class BareChart : public QWidget {
     }
 
     QRect chart_;
+    Reading reading_;
     DirectChart drawing_;
     QTimer timer_;
     int samples_ = 0;
@@ -87,8 +115,9 @@ class BareChart : public QWidget {
 
 class BareBars : public QWidget {
   public:
-    explicit BareBars(int intervalMs) {
+    BareBars(int intervalMs, bool read) : reading_(read) {
         connect(&timer_, &QTimer::timeout, this, [this] {
+            reading_.run();
             ++paints_;
             update();
         });
@@ -110,6 +139,7 @@ class BareBars : public QWidget {
     }
 
   private:
+    Reading reading_;
     QTimer timer_;
     int paints_ = 0;
 };
@@ -142,9 +172,12 @@ int main(int argc, char** argv) {
         createDrawingObjects(96);
         window = std::make_unique<BareChart>(
             QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])),
-            std::atoi(argv[8]));
+            std::atoi(argv[8]), argc >= 10 && std::strcmp(argv[9], "read") == 0);
     } else if (argc >= 5 && std::strcmp(argv[3], "bars") == 0) {
-        window = std::make_unique<BareBars>(std::atoi(argv[4]));
+        window = std::make_unique<BareBars>(std::atoi(argv[4]),
+                                            argc >= 6 && std::strcmp(argv[5], "read") == 0);
+    } else if (argc >= 4 && std::strcmp(argv[3], "text") == 0) {
+        window = std::make_unique<QLabel>("Charge 100%   Remaining 2:33   Capacity 48000 mWh");
     } else {
         window = std::make_unique<QWidget>();
     }

@@ -4,7 +4,10 @@
 # (the monitor beside a bare window of the main window's size), the processor time of
 # sampling at 0.1 s in the main window (beside a bare window drawing the same chart with
 # QPainter at the same rate), and of the mini monitor's 500 ms repaints (beside a bare
-# window painting two bars at that rate). The batteries are the project's two-pack
+# window painting two bars at that rate). Each also beside the least that gives the same
+# result: a bare window showing a line of text (a window with text loads its fonts), and
+# the bare windows reading the batteries the least way before each new picture (the
+# program's pictures show the live charge). The batteries are the project's two-pack
 # fixture, mounted over /sys/class/power_supply in a private mount namespace; settings, log
 # and record live in a scratch folder; a private D-Bus session bus stands in for the
 # desktop's. Prints each measure and its ratio.
@@ -83,12 +86,17 @@ settings '\x00\x00\x20\x41'  # 10 s, the default
 real=$(probe --runs "$runs" -- "$build/quenvor")
 size=$(field window "$real")
 bare=$(probe --runs "$runs" -- "$build/quenvor-bare-window" "${size%x*}" "${size#*x}")
+text=$(probe --runs "$runs" -- "$build/quenvor-bare-window" "${size%x*}" "${size#*x}" text)
 echo "Start-up to the first mapped window (median of $runs), the main window $size:"
 echo "  monitor $(field startup_ms "$real") ms   bare Qt window $(field startup_ms "$bare") ms" \
-    "  $(ratio "$(field startup_ms "$real")" "$(field startup_ms "$bare")") x"
+    "  $(ratio "$(field startup_ms "$real")" "$(field startup_ms "$bare")") x" \
+    "  bare window with text $(field startup_ms "$text") ms" \
+    "  $(ratio "$(field startup_ms "$real")" "$(field startup_ms "$text")") x"
 echo "Resident memory a second after:"
 echo "  monitor $(field rss_kb "$real") kB   bare Qt window $(field rss_kb "$bare") kB" \
-    "  $(ratio "$(field rss_kb "$real")" "$(field rss_kb "$bare")") x"
+    "  $(ratio "$(field rss_kb "$real")" "$(field rss_kb "$bare")") x" \
+    "  bare window with text $(field rss_kb "$text") kB" \
+    "  $(ratio "$(field rss_kb "$real")" "$(field rss_kb "$text")") x"
 
 # The chart control of the main window at its first size: 280 x 259 dialog units at 119, 7,
 # 1.5 pixels to the unit with the dialog font of the main window.
@@ -97,19 +105,29 @@ ticks=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 10 }')
 real=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$seconds" -- "$build/quenvor" /R)
 bare=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$seconds" -- \
     "$build/quenvor-bare-window" "${size%x*}" "${size#*x}" chart 178 10 420 388 100)
-realTick=$(awk -v c="$(field cpu_ms "$real")" -v n="$ticks" 'BEGIN { printf "%.3f", c / n }')
-bareTick=$(awk -v c="$(field cpu_ms "$bare")" -v n="$ticks" 'BEGIN { printf "%.3f", c / n }')
+reading=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$seconds" -- \
+    "$build/quenvor-bare-window" "${size%x*}" "${size#*x}" chart 178 10 420 388 100 read)
+perTick() { awk -v c="$(field cpu_ms "$1")" -v n="$ticks" 'BEGIN { printf "%.3f", c / n }'; }
+realTick=$(perTick "$real")
+bareTick=$(perTick "$bare")
+readTick=$(perTick "$reading")
 echo "Processor time per tick at 0.1 s in the main window ($ticks ticks, all threads):"
 echo "  monitor $realTick ms   bare Qt window drawing the chart $bareTick ms" \
-    "  $(ratio "$realTick" "$bareTick") x"
+    "  $(ratio "$realTick" "$bareTick") x   and reading the batteries $readTick ms" \
+    "  $(ratio "$realTick" "$readTick") x"
 
 settings '\x00\x00\x16\x44'  # 600 s: the mini monitor's repaints alone
 repaints=$(awk -v s="$miniSeconds" 'BEGIN { printf "%d", s * 2 }')
 real=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$miniSeconds" -- "$build/quenvor" /R /M)
 bare=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$miniSeconds" -- \
     "$build/quenvor-bare-window" 119 72 bars 500)
-realMini=$(awk -v c="$(field cpu_ms "$real")" -v s="$miniSeconds" 'BEGIN { printf "%.1f", c * 60 / s }')
-bareMini=$(awk -v c="$(field cpu_ms "$bare")" -v s="$miniSeconds" 'BEGIN { printf "%.1f", c * 60 / s }')
+reading=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$miniSeconds" -- \
+    "$build/quenvor-bare-window" 119 72 bars 500 read)
+perMinute() { awk -v c="$(field cpu_ms "$1")" -v s="$miniSeconds" 'BEGIN { printf "%.1f", c * 60 / s }'; }
+realMini=$(perMinute "$real")
+bareMini=$(perMinute "$bare")
+readMini=$(perMinute "$reading")
 echo "Processor time of the mini monitor per minute ($repaints repaints at 500 ms):"
 echo "  monitor $realMini ms ($(awk -v c="$realMini" 'BEGIN { printf "%.2f", c / 600 }') % of a core)" \
-    "  bare Qt window painting two bars $bareMini ms   $(ratio "$realMini" "$bareMini") x"
+    "  bare Qt window painting two bars $bareMini ms   $(ratio "$realMini" "$bareMini") x" \
+    "  and reading the batteries $readMini ms   $(ratio "$realMini" "$readMini") x"
