@@ -14,6 +14,9 @@
 #   BENCH_WINDOW_RUNS     start-up runs of each program (default 10)
 #   BENCH_WINDOW_SECONDS  seconds of sampling measured (default 60: 600 ticks at 0.1 s)
 #   BENCH_MINI_SECONDS    seconds of the mini monitor measured (default 60: 120 repaints)
+#   BENCH_WINDOW_ROUNDS   rounds the seconds are shared out over, each program in turn in
+#                         each round, so that a change in the machine's load meets all alike
+#                         (default 3)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
@@ -21,6 +24,7 @@ build="$top/build"
 runs=${BENCH_WINDOW_RUNS:-10}
 seconds=${BENCH_WINDOW_SECONDS:-60}
 miniSeconds=${BENCH_MINI_SECONDS:-60}
+rounds=${BENCH_WINDOW_ROUNDS:-3}
 
 if [ "${1:-}" != "--inside" ]; then
     for program in quenvor quenvor-window-probe quenvor-bare-window; do
@@ -83,51 +87,82 @@ ratio() {
 }
 
 settings '\x00\x00\x20\x41'  # 10 s, the default
-real=$(probe --runs "$runs" -- "$build/quenvor")
-size=$(field window "$real")
-bare=$(probe --runs "$runs" -- "$build/quenvor-bare-window" "${size%x*}" "${size#*x}")
-text=$(probe --runs "$runs" -- "$build/quenvor-bare-window" "${size%x*}" "${size#*x}" text)
-echo "Start-up to the first mapped window (median of $runs), the main window $size:"
-echo "  monitor $(field startup_ms "$real") ms   bare Qt window $(field startup_ms "$bare") ms" \
-    "  $(ratio "$(field startup_ms "$real")" "$(field startup_ms "$bare")") x" \
-    "  bare window with text $(field startup_ms "$text") ms" \
-    "  $(ratio "$(field startup_ms "$real")" "$(field startup_ms "$text")") x"
+# Start-up and memory, the three programs in turn in each round: every run's line kept.
+size=$(field window "$(probe --runs 1 -- "$build/quenvor")")
+each=$(( (runs + rounds - 1) / rounds ))
+: > "$scratch/real" > "$scratch/bare" > "$scratch/text"
+for _ in $(seq "$rounds"); do
+    "$build/quenvor-window-probe" --runs "$each" -- "$build/quenvor" 2> /dev/null |
+        grep '^run' >> "$scratch/real"
+    "$build/quenvor-window-probe" --runs "$each" -- "$build/quenvor-bare-window" "${size%x*}" \
+        "${size#*x}" 2> /dev/null | grep '^run' >> "$scratch/bare"
+    "$build/quenvor-window-probe" --runs "$each" -- "$build/quenvor-bare-window" "${size%x*}" \
+        "${size#*x}" text 2> /dev/null | grep '^run' >> "$scratch/text"
+done
+medianOf() {  # medianOf NAME FILE
+    awk -v name="$1" '{ for (i = 1; i < NF; ++i) if ($i == name) print $(i + 1) }' "$2" |
+        sort -g | awk '{ v[NR] = $1 } END { print NR ? v[int((NR + 1) / 2)] : "-" }'
+}
+for what in real bare text; do
+    printf -v "${what}Start" '%s' "$(medianOf startup_ms "$scratch/$what")"
+    printf -v "${what}Rss" '%s' "$(medianOf rss_kb "$scratch/$what")"
+done
+echo "Start-up to the first mapped window (median of $((each * rounds))), the main window $size:"
+echo "  monitor $realStart ms   bare Qt window $bareStart ms   $(ratio "$realStart" "$bareStart") x" \
+    "  bare window with text $textStart ms   $(ratio "$realStart" "$textStart") x"
 echo "Resident memory a second after:"
-echo "  monitor $(field rss_kb "$real") kB   bare Qt window $(field rss_kb "$bare") kB" \
-    "  $(ratio "$(field rss_kb "$real")" "$(field rss_kb "$bare")") x" \
-    "  bare window with text $(field rss_kb "$text") kB" \
-    "  $(ratio "$(field rss_kb "$real")" "$(field rss_kb "$text")") x"
+echo "  monitor $realRss kB   bare Qt window $bareRss kB   $(ratio "$realRss" "$bareRss") x" \
+    "  bare window with text $textRss kB   $(ratio "$realRss" "$textRss") x"
+
+# Processor time (ms) of the programs in the arrays A, B and C over SECONDS each, in rounds:
+# sets cpuA, cpuB and cpuC.
+measureThree() {
+    local each
+    each=$(awk -v s="$1" -v r="$rounds" 'BEGIN { printf "%.2f", s / r }')
+    cpuA=0 cpuB=0 cpuC=0
+    for _ in $(seq "$rounds"); do
+        cpuA=$(add "$cpuA" "$(cpuOf "$each" "${A[@]}")")
+        cpuB=$(add "$cpuB" "$(cpuOf "$each" "${B[@]}")")
+        cpuC=$(add "$cpuC" "$(cpuOf "$each" "${C[@]}")")
+    done
+}
+cpuOf() {  # cpuOf SECONDS PROGRAM [ARG...]
+    local seconds=$1
+    shift
+    field cpu_ms "$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$seconds" -- "$@")"
+}
+add() {
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a + b }'
+}
 
 # The chart control of the main window at its first size: 280 x 259 dialog units at 119, 7,
 # 1.5 pixels to the unit with the dialog font of the main window.
 settings '\xcd\xcc\xcc\x3d'  # 0.1 s
 ticks=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 10 }')
-real=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$seconds" -- "$build/quenvor" /R)
-bare=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$seconds" -- \
-    "$build/quenvor-bare-window" "${size%x*}" "${size#*x}" chart 178 10 420 388 100)
-reading=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$seconds" -- \
-    "$build/quenvor-bare-window" "${size%x*}" "${size#*x}" chart 178 10 420 388 100 read)
-perTick() { awk -v c="$(field cpu_ms "$1")" -v n="$ticks" 'BEGIN { printf "%.3f", c / n }'; }
-realTick=$(perTick "$real")
-bareTick=$(perTick "$bare")
-readTick=$(perTick "$reading")
-echo "Processor time per tick at 0.1 s in the main window ($ticks ticks, all threads):"
+A=("$build/quenvor" /R)
+B=("$build/quenvor-bare-window" "${size%x*}" "${size#*x}" chart 178 10 420 388 100)
+C=("${B[@]}" read)
+measureThree "$seconds"
+perTick() { awk -v c="$1" -v n="$ticks" 'BEGIN { printf "%.3f", c / n }'; }
+realTick=$(perTick "$cpuA")
+bareTick=$(perTick "$cpuB")
+readTick=$(perTick "$cpuC")
+echo "Processor time per tick at 0.1 s in the main window ($ticks ticks in $rounds rounds, all threads):"
 echo "  monitor $realTick ms   bare Qt window drawing the chart $bareTick ms" \
     "  $(ratio "$realTick" "$bareTick") x   and reading the batteries $readTick ms" \
     "  $(ratio "$realTick" "$readTick") x"
 
 settings '\x00\x00\x16\x44'  # 600 s: the mini monitor's repaints alone
 repaints=$(awk -v s="$miniSeconds" 'BEGIN { printf "%d", s * 2 }')
-real=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$miniSeconds" -- "$build/quenvor" /R /M)
-bare=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$miniSeconds" -- \
-    "$build/quenvor-bare-window" 119 72 bars 500)
-reading=$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$miniSeconds" -- \
-    "$build/quenvor-bare-window" 119 72 bars 500 read)
-perMinute() { awk -v c="$(field cpu_ms "$1")" -v s="$miniSeconds" 'BEGIN { printf "%.1f", c * 60 / s }'; }
-realMini=$(perMinute "$real")
-bareMini=$(perMinute "$bare")
-readMini=$(perMinute "$reading")
-echo "Processor time of the mini monitor per minute ($repaints repaints at 500 ms):"
+A=("$build/quenvor" /R /M)
+B=("$build/quenvor-bare-window" 119 72 bars 500)
+C=("${B[@]}" read)
+measureThree "$miniSeconds"
+perMinute() { awk -v c="$1" -v s="$miniSeconds" 'BEGIN { printf "%.1f", c * 60 / s }'; }
+realMini=$(perMinute "$cpuA")
+bareMini=$(perMinute "$cpuB")
+readMini=$(perMinute "$cpuC")
+echo "Processor time of the mini monitor per minute ($repaints repaints in $rounds rounds at 500 ms):"
 echo "  monitor $realMini ms ($(awk -v c="$realMini" 'BEGIN { printf "%.2f", c / 600 }') % of a core)" \
     "  bare Qt window painting two bars $bareMini ms   $(ratio "$realMini" "$bareMini") x" \
     "  and reading the batteries $readMini ms   $(ratio "$realMini" "$readMini") x"
