@@ -40,10 +40,14 @@ DirectChart::MadeFont DirectChart::make(const Font& font) {
 DirectChart::DirectChart()
     : grid_(make(gridLabelFont)), time_(make(timeLabelFont)), summary_(make(summaryFont)) {}
 
-void DirectChart::text(QPainter& p, const MadeFont& font, int x, int y, const std::string& text,
-                       bool opaque, std::vector<QRect>& drawn, int advance) const {
+void DirectChart::text(QPainter& p, const MadeFont& font, const MadeFont*& selected, int x, int y,
+                       const std::string& text, bool opaque, std::vector<QRect>& drawn,
+                       int advance) const {
     const QString string = QString::fromUtf8(text.c_str());
-    p.setFont(font.font);
+    if (selected != &font) {
+        p.setFont(font.font);
+        selected = &font;
+    }
     const int slack = font.metrics.height() / 2;
     const int width = advance >= 0 ? advance : font.metrics.horizontalAdvance(string);
     const QRect cell(0, 0, width, font.metrics.height());
@@ -80,6 +84,7 @@ void DirectChart::drawBackground(QPainter& p) const {
     const int w = chartRect.right;
     const int h = chartRect.bottom;
     std::vector<QRect> unused;
+    const MadeFont* selected = nullptr;
     p.fillRect(0, 0, w, h, colour(chartBrush.colour));
     QPen outline(Qt::black, 1);
     outline.setCosmetic(true);
@@ -94,13 +99,14 @@ void DirectChart::drawBackground(QPainter& p) const {
         p.setPen(thinPen(gridPen));
         p.drawLine(1, y, w - 1, y);
         std::snprintf(label, sizeof label, "%d%%", 100 - k);
-        text(p, grid_, 5, y + 1, label, true, unused);
+        text(p, grid_, selected, 5, y + 1, label, true, unused);
     }
 }
 
 void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn) const {
     const int w = chartRect.right;
     const int h = chartRect.bottom;
+    const MadeFont* selected = nullptr;
     const SampleHistory& history = monitorState.history;
     const auto line = [&](int x1, int y1, int x2, int y2, int slack) {
         drawn.push_back(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
@@ -129,7 +135,7 @@ void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn
         index %= SampleHistory::capacity;
         const SystemTime& t = history.historyTime[index];
         std::snprintf(label, sizeof label, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-        text(p, time_, x + 1, h - 5, label, true, drawn);
+        text(p, time_, selected, x + 1, h - 5, label, true, drawn);
     }
 
     const auto sampleY = [&](int index) {
@@ -200,7 +206,8 @@ void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn
         const int ys[3] = {10, lineHeight + 20, lineHeight + 20 + lineHeight + 10};
         for (int i = 0; i < 3; ++i) {
             const int lineWidth = summary_.metrics.horizontalAdvance(QString::fromUtf8(lines[i]));
-            text(p, summary_, width - lineWidth - 5, ys[i], lines[i], false, drawn, lineWidth);
+            text(p, summary_, selected, width - lineWidth - 5, ys[i], lines[i], false, drawn,
+                 lineWidth);
         }
     }
 }

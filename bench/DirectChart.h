@@ -30,8 +30,10 @@ class DirectChart {
     };
     static MadeFont make(const struct Font& font);
     // Draws text, whose advance is given when known (else -1), and adds its box to drawn.
-    void text(QPainter& p, const MadeFont& font, int x, int y, const std::string& text, bool opaque,
-              std::vector<QRect>& drawn, int advance = -1) const;
+    // selected: the font the painter has, set anew only when it is another.
+    void text(QPainter& p, const MadeFont& font, const MadeFont*& selected, int x, int y,
+              const std::string& text, bool opaque, std::vector<QRect>& drawn,
+              int advance = -1) const;
 
     MadeFont grid_;
     MadeFont time_;
