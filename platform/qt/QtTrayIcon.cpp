@@ -1,5 +1,4 @@
 #include "platform/qt/QtTrayIcon.h"
-#include "platform/qt/FirstFrame.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -7,6 +6,7 @@
 #include <QIcon>
 
 #include "platform/qt/BatteryIconEngine.h"
+#include "platform/qt/FirstFrame.h"
 
 namespace {
 

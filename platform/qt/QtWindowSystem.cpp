@@ -1,5 +1,4 @@
 #include "platform/qt/QtWindowSystem.h"
-#include "platform/qt/DropDownList.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/qt/ChartHost.h"
+#include "platform/qt/DropDownList.h"
 #include "platform/qt/PngImage.h"
 #include "platform/qt/PopupWindow.h"
 #include "platform/qt/SegmentedProgressBar.h"

@@ -1,5 +1,4 @@
 #include "platform/qt/TemplateWindow.h"
-#include "platform/qt/FirstFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/qt/ChartHost.h"
+#include "platform/qt/FirstFrame.h"
 #include "platform/qt/NativeWindowWatch.h"
 #include "platform/qt/QtWindowSystem.h"
 
