@@ -134,6 +134,14 @@ cpuOf() {  # cpuOf SECONDS PROGRAM [ARG...]
 add() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a + b }'
 }
+# measureRow SECONDS FACTOR FORMAT: measureThree, then each time times FACTOR, printed with
+# FORMAT, in realCost, bareCost and readCost.
+measureRow() {
+    measureThree "$1"
+    realCost=$(awk -v c="$cpuA" -v k="$2" -v f="$3" 'BEGIN { printf f, c * k }')
+    bareCost=$(awk -v c="$cpuB" -v k="$2" -v f="$3" 'BEGIN { printf f, c * k }')
+    readCost=$(awk -v c="$cpuC" -v k="$2" -v f="$3" 'BEGIN { printf f, c * k }')
+}
 
 # The chart control of the main window at its first size: 280 x 259 dialog units at 119, 7,
 # 1.5 pixels to the unit with the dialog font of the main window.
@@ -142,27 +150,19 @@ ticks=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 10 }')
 A=("$build/quenvor" /R)
 B=("$build/quenvor-bare-window" "${size%x*}" "${size#*x}" chart 178 10 420 388 100)
 C=("${B[@]}" read)
-measureThree "$seconds"
-perTick() { awk -v c="$1" -v n="$ticks" 'BEGIN { printf "%.3f", c / n }'; }
-realTick=$(perTick "$cpuA")
-bareTick=$(perTick "$cpuB")
-readTick=$(perTick "$cpuC")
+measureRow "$seconds" "$(awk -v n="$ticks" 'BEGIN { print 1 / n }')" "%.3f"
 echo "Processor time per tick at 0.1 s in the main window ($ticks ticks in $rounds rounds, all threads):"
-echo "  monitor $realTick ms   bare Qt window drawing the chart $bareTick ms" \
-    "  $(ratio "$realTick" "$bareTick") x   and reading the batteries $readTick ms" \
-    "  $(ratio "$realTick" "$readTick") x"
+echo "  monitor $realCost ms   bare Qt window drawing the chart $bareCost ms" \
+    "  $(ratio "$realCost" "$bareCost") x   and reading the batteries $readCost ms" \
+    "  $(ratio "$realCost" "$readCost") x"
 
 settings '\x00\x00\x16\x44'  # 600 s: the mini monitor's repaints alone
 repaints=$(awk -v s="$miniSeconds" 'BEGIN { printf "%d", s * 2 }')
 A=("$build/quenvor" /R /M)
 B=("$build/quenvor-bare-window" 119 72 bars 500)
 C=("${B[@]}" read)
-measureThree "$miniSeconds"
-perMinute() { awk -v c="$1" -v s="$miniSeconds" 'BEGIN { printf "%.1f", c * 60 / s }'; }
-realMini=$(perMinute "$cpuA")
-bareMini=$(perMinute "$cpuB")
-readMini=$(perMinute "$cpuC")
+measureRow "$miniSeconds" "$(awk -v s="$miniSeconds" 'BEGIN { print 60 / s }')" "%.1f"
 echo "Processor time of the mini monitor per minute ($repaints repaints in $rounds rounds at 500 ms):"
-echo "  monitor $realMini ms ($(awk -v c="$realMini" 'BEGIN { printf "%.2f", c / 600 }') % of a core)" \
-    "  bare Qt window painting two bars $bareMini ms   $(ratio "$realMini" "$bareMini") x" \
-    "  and reading the batteries $readMini ms   $(ratio "$realMini" "$readMini") x"
+echo "  monitor $realCost ms ($(awk -v c="$realCost" 'BEGIN { printf "%.2f", c / 600 }') % of a core)" \
+    "  bare Qt window painting two bars $bareCost ms   $(ratio "$realCost" "$bareCost") x" \
+    "  and reading the batteries $readCost ms   $(ratio "$realCost" "$readCost") x"
