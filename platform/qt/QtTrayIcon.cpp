@@ -42,7 +42,6 @@ QSystemTrayIcon& QtTrayIcon::tray() {
 QtTrayIcon::~QtTrayIcon() = default;
 
 bool QtTrayIcon::trayAvailable() {
-    tray();  // the platform's answer comes with the icon
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
