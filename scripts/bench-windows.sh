@@ -88,12 +88,12 @@ ratio() {
 
 settings '\x00\x00\x20\x41'  # 10 s, the default
 # Start-up and memory, the three programs in turn in each round: every run's line kept.
-size=$(field window "$(probe --runs 1 -- "$build/quenvor")")
 each=$(( (runs + rounds - 1) / rounds ))
 : > "$scratch/real" > "$scratch/bare" > "$scratch/text"
 for _ in $(seq "$rounds"); do
     "$build/quenvor-window-probe" --runs "$each" -- "$build/quenvor" 2> /dev/null |
         grep '^run' >> "$scratch/real"
+    size=$(field window "$(head -1 "$scratch/real")")  # the bare windows take the same size
     "$build/quenvor-window-probe" --runs "$each" -- "$build/quenvor-bare-window" "${size%x*}" \
         "${size#*x}" 2> /dev/null | grep '^run' >> "$scratch/bare"
     "$build/quenvor-window-probe" --runs "$each" -- "$build/quenvor-bare-window" "${size%x*}" \
