@@ -25,22 +25,22 @@ std::unique_ptr<Canvas> BenchWindowSystem::paintControl(WindowHandle, int) {
     return host_.canvas();
 }
 
+void addSample(int percent, const SystemTime& time) {
+    SampleHistory& history = monitorState.history;
+    history.historyPercent[history.historyNext] = percent;
+    history.historyTime[history.historyNext] = time;
+    history.historyNext = (history.historyNext + 1) % SampleHistory::capacity;
+}
+
 void fillHistory(int count) {
     SampleHistory& history = monitorState.history;
     for (int i = 0; i < count; ++i) {
-        const int n = history.historyNext;
-        history.historyPercent[n] = 100 - i * 60 / std::max(count, 1);
-        history.historyTime[n] = SystemTime{2004,
-                                            3,
-                                            4,
-                                            18,
-                                            static_cast<std::uint16_t>(10 + i / 3600),
-                                            static_cast<std::uint16_t>(i / 60 % 60),
-                                            static_cast<std::uint16_t>(i % 60),
-                                            0};
-        history.historyRemainingSecs[n] = 9213 - i;
-        history.historyTotalLifeHours[n] = 3.42f;
-        history.historyNext = (n + 1) % SampleHistory::capacity;
+        history.historyRemainingSecs[history.historyNext] = 9213 - i;
+        history.historyTotalLifeHours[history.historyNext] = 3.42f;
+        addSample(100 - i * 60 / std::max(count, 1),
+                  SystemTime{2004, 3, 4, 18, static_cast<std::uint16_t>(10 + i / 3600),
+                             static_cast<std::uint16_t>(i / 60 % 60),
+                             static_cast<std::uint16_t>(i % 60), 0});
     }
 }
 

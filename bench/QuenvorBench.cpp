@@ -98,10 +98,7 @@ struct TickFloor {
     void run() {
         pass.run();
         if (percent >= 0) {
-            SampleHistory& history = monitorState.history;
-            history.historyPercent[history.historyNext] = percent;
-            history.historyTime[history.historyNext] = ports.clock->localTime();
-            history.historyNext = (history.historyNext + 1) % SampleHistory::capacity;
+            addSample(percent, ports.clock->localTime());
         }
         chart.paint();
         record.run();
