@@ -11,10 +11,22 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "platform/linux/EndingSignal.h"
+#include "platform/linux/LoadedLibrary.h"
 #include "platform/linux/PosixFile.h"
 #include "platform/linux/WaveLength.h"
+
+// The calls are the library's own, as its header declares them.
+static_assert(std::is_same_v<decltype(CanberraSound::Calls::contextPlayFull),
+                             decltype(&ca_context_play_full)>);
+static_assert(
+    std::is_same_v<decltype(CanberraSound::Calls::proplistCreate), decltype(&ca_proplist_create)>);
+static_assert(
+    std::is_same_v<decltype(CanberraSound::Calls::proplistSets), decltype(&ca_proplist_sets)>);
+static_assert(std::is_same_v<decltype(CanberraSound::Calls::proplistDestroy),
+                             decltype(&ca_proplist_destroy)>);
 
 namespace {
 
@@ -55,17 +67,17 @@ void onFinished(ca_context*, std::uint32_t, int, void* userdata) {
 
 // Starts the sound described by key = value; false when it could not be started. Its end is
 // reported to playing.
-bool start(ca_context* context, const char* key, const char* value,
+bool start(const CanberraSound::Calls& ca, ca_context* context, const char* key, const char* value,
            const std::shared_ptr<Playing>& playing) {
     ca_proplist* properties = nullptr;
-    if (ca_proplist_create(&properties) != CA_SUCCESS) {
+    if (ca.proplistCreate(&properties) != CA_SUCCESS) {
         return false;
     }
-    ca_proplist_sets(properties, key, value);
-    ca_proplist_sets(properties, CA_PROP_EVENT_DESCRIPTION, "Low battery");
+    ca.proplistSets(properties, key, value);
+    ca.proplistSets(properties, CA_PROP_EVENT_DESCRIPTION, "Low battery");
     auto* reference = new std::shared_ptr<Playing>(playing);
-    const int result = ca_context_play_full(context, 1, properties, onFinished, reference);
-    ca_proplist_destroy(properties);
+    const int result = ca.contextPlayFull(context, 1, properties, onFinished, reference);
+    ca.proplistDestroy(properties);
     if (result != CA_SUCCESS) {
         delete reference;  // the callback runs only for a sound that started
         return false;
@@ -92,8 +104,8 @@ std::optional<std::uint64_t> lengthMs(int fd) {
 }
 
 // On the sound's own thread: the checks that may block, then the sound (or the bell).
-void play(const std::shared_ptr<ca_context>& context, const std::string& path,
-          const std::shared_ptr<Playing>& playing) {
+void play(const CanberraSound::Calls& ca, const std::shared_ptr<ca_context>& context,
+          const std::string& path, const std::shared_ptr<Playing>& playing) {
     const int fd = openRegularFile(path);
     if (fd >= 0) {
         const std::optional<std::uint64_t> length = lengthMs(fd);
@@ -106,38 +118,57 @@ void play(const std::shared_ptr<ca_context>& context, const std::string& path,
         }
         // The open file itself, by its descriptor's name: what was checked is what plays.
         const std::string name = "/proc/self/fd/" + std::to_string(fd);
-        if (start(context.get(), CA_PROP_MEDIA_FILENAME, name.c_str(), playing)) {
+        if (start(ca, context.get(), CA_PROP_MEDIA_FILENAME, name.c_str(), playing)) {
             return;
         }
         std::lock_guard<std::mutex> lock(playing->mutex);
         playing->endBy.reset();
     }
-    if (!start(context.get(), CA_PROP_EVENT_ID, "bell", playing)) {
+    if (!start(ca, context.get(), CA_PROP_EVENT_ID, "bell", playing)) {
         playing->end();
     }
 }
 
 }  // namespace
 
-CanberraSound::CanberraSound() {
-    ca_context* context = nullptr;
-    if (ca_context_create(&context) != CA_SUCCESS) {
-        return;
-    }
-    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quenvor", CA_PROP_APPLICATION_ID,
-                            "quenvor", nullptr);
-    context_.reset(context, ca_context_destroy);
-}
-
+CanberraSound::CanberraSound() = default;
 CanberraSound::~CanberraSound() = default;
 
+bool CanberraSound::ready() {
+    if (context_ || library_) {
+        return context_ != nullptr;
+    }
+    // Loaded at the first sound: most runs play none, and the library brings four more.
+    library_ = std::make_unique<LoadedLibrary>("libcanberra.so.0");
+    decltype(&ca_context_destroy) contextDestroy = nullptr;
+    decltype(&ca_context_change_props) contextChangeProps = nullptr;
+    decltype(&ca_context_create) contextCreate = nullptr;
+    if (!library_->find(contextCreate, "ca_context_create") ||
+        !library_->find(contextDestroy, "ca_context_destroy") ||
+        !library_->find(contextChangeProps, "ca_context_change_props") ||
+        !library_->find(calls_.contextPlayFull, "ca_context_play_full") ||
+        !library_->find(calls_.proplistCreate, "ca_proplist_create") ||
+        !library_->find(calls_.proplistSets, "ca_proplist_sets") ||
+        !library_->find(calls_.proplistDestroy, "ca_proplist_destroy")) {
+        return false;
+    }
+    ca_context* context = nullptr;
+    if (contextCreate(&context) != CA_SUCCESS) {
+        return false;
+    }
+    contextChangeProps(context, CA_PROP_APPLICATION_NAME, "Quenvor", CA_PROP_APPLICATION_ID,
+                       "quenvor", nullptr);
+    context_.reset(context, contextDestroy);
+    return true;
+}
+
 void CanberraSound::playFile(const char* path) {
-    if (!context_ || endingSignalArrived()) {
+    if (endingSignalArrived() || !ready()) {
         return;
     }
     const Clock::time_point latest = Clock::now() + longestWait;
     auto playing = std::make_shared<Playing>();
-    std::thread(play, context_, std::string(path != nullptr ? path : ""), playing).detach();
+    std::thread(play, calls_, context_, std::string(path != nullptr ? path : ""), playing).detach();
 
     std::unique_lock<std::mutex> lock(playing->mutex);
     while (!playing->ended && !endingSignalArrived()) {

@@ -7,9 +7,36 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
+
+bool canberraMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("libcanberra.so") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Most runs play no sound: the library (and the four it brings) is loaded at the first one,
+// never at the start. In a process of its own, since other tests here play sounds.
+TEST(CanberraSound, LoadsTheLibraryAtTheFirstSound) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = canberraMapped();
+            CanberraSound sound;
+            const bool made = canberraMapped();
+            sound.playFile("/nonexistent/low-battery.wav");
+            std::_Exit(!before && !made && canberraMapped() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 // Without a sound server (as on a build machine) neither the file nor the fallback can
 // play: the call must return rather than wait for an end that never comes.
