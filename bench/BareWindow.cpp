@@ -5,7 +5,7 @@
 //                                              run (100 samples, a new one every MS ms, the
 //                                              reference lines and the summary) with QPainter
 //                                              into CW x CH at X, Y, whole, at every sample
-//   quenvor-bare-window W H bars MS            the same window painting two charge bars
+//   quenvor-bare-window W H bars MS            a window painting the mini monitor's bars
 //                                              every MS ms
 //   quenvor-bare-window W H text               the window showing a line of text (the
 //                                              least a window with text costs: its fonts)
@@ -17,6 +17,7 @@
 // The chart is DirectChart, the benchmarks' direct drawing of the program's chart.
 
 #include <QApplication>
+#include <QBitmap>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "BenchTrees.h"
+#include "DirectBars.h"
 #include "DirectChart.h"
 #include "app/ChargeChart.h"
 #include "app/DrawingObjects.h"
@@ -118,30 +120,30 @@ class BareBars : public QWidget {
     BareBars(int intervalMs, bool read) : reading_(read) {
         connect(&timer_, &QTimer::timeout, this, [this] {
             reading_.run();
-            ++paints_;
             update();
         });
         timer_.start(intervalMs);
     }
 
+    // The program's mini window is shaped: its white pixels are see-through. The bars do
+    // not move on a fixture, so the shape is set once, from the first picture.
+    void shape() {
+        QImage picture(size(), QImage::Format_RGB32);
+        QPainter p(&picture);
+        drawDirectBars(p, width(), height());
+        p.end();
+        setMask(QBitmap::fromImage(picture.createMaskFromColor(qRgb(255, 255, 255))));
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        const int bars = 2;
-        const int w = width() / bars;
-        for (int i = 0; i < bars; ++i) {
-            const int level = (paints_ + i * 30) % 100;
-            p.fillRect(i * w + 2, 2, w - 4, height() - 4, QColor(0, 0, 0));
-            p.fillRect(i * w + 3, 3 + (height() - 6) * (100 - level) / 100, w - 6,
-                       (height() - 6) * level / 100, level < 10 ? Qt::red : Qt::green);
-        }
+        drawDirectBars(p, width(), height());
     }
 
   private:
     Reading reading_;
     QTimer timer_;
-    int paints_ = 0;
 };
 
 }  // namespace
@@ -174,6 +176,23 @@ int main(int argc, char** argv) {
             QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])),
             std::atoi(argv[8]), argc >= 10 && std::strcmp(argv[9], "read") == 0);
     } else if (argc >= 5 && std::strcmp(argv[3], "bars") == 0) {
+        // The mini monitor's picture on the two-pack fixture: packs at 50 and 75 %, on
+        // battery power.
+        ports.batteryDriver = &driver;
+        ports.systemPower = &power;
+        FakeBatteryDriver::Interface half;
+        FakeBatteryDriver::Interface threeQuarters;
+        BatteryInformation info{};
+        info.Capabilities = BATTERY_SYSTEM_BATTERY;
+        info.FullChargedCapacity = 50000;
+        half.setInformation(info);
+        half.status = BatteryStatus{BATTERY_DISCHARGING, 25000, 11500, -10000};
+        threeQuarters.setInformation(info);
+        threeQuarters.status = BatteryStatus{BATTERY_DISCHARGING, 37500, 11500, -10000};
+        driver.interfaces = {half, threeQuarters};
+        settings.record = Settings().record;
+        powerStatus.ACLineStatus = AC_LINE_OFFLINE;
+        monitorState.runSlotSet = std::make_unique<BatterySlotSet>(noWindow);
         window = std::make_unique<BareBars>(std::atoi(argv[4]),
                                             argc >= 6 && std::strcmp(argv[5], "read") == 0);
     } else if (argc >= 4 && std::strcmp(argv[3], "text") == 0) {
@@ -182,6 +201,9 @@ int main(int argc, char** argv) {
         window = std::make_unique<QWidget>();
     }
     window->resize(width, height);
+    if (auto* bars = dynamic_cast<BareBars*>(window.get())) {
+        bars->shape();
+    }
     window->show();
     const int result = QApplication::exec();
     window.reset();

@@ -8,11 +8,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "DirectBars.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "fakes/FakeOsVersion.h"
 #include "mini/MiniBars.h"
@@ -40,37 +45,54 @@ void miniPaintFloor(benchmark::State& state, const BenchTree* tree) {
     }
 }
 
-void miniPaint(benchmark::State& state, const BenchTree* tree) {
-    PowerSupplyClass supplies(tree->root);
-    LinuxBatteryDriver driver(supplies);
-    LinuxSystemPower power(supplies);
+// The program's mini monitor opened on tree, with the ports it needs, for as long as it
+// lives; window is null when it did not open.
+struct MiniRun {
+    explicit MiniRun(const std::string& root) : supplies(root), driver(supplies), power(supplies) {
+        ports = Ports{};
+        ports.batteryDriver = &driver;
+        ports.systemPower = &power;
+        ports.messageBoxes = &boxes;
+        ports.osVersion = &version;
+        ports.windowSystem = &windows;
+        monitorState.runSlotSet = std::make_unique<BatterySlotSet>(noWindow);
+        power.readStatus(powerStatus);
+        settings.record.miniX = 100;
+        settings.record.miniY = 100;
+        openMiniMonitor(noWindow);
+        window = windows.widget(miniWindow);
+        QApplication::processEvents();
+    }
+    ~MiniRun() {
+        if (window != nullptr) {
+            windows.destroyWindow(miniWindow);
+            QApplication::processEvents();
+        }
+        monitorState.runSlotSet.reset();
+        ports = Ports{};
+    }
+    MiniRun(const MiniRun&) = delete;
+    MiniRun& operator=(const MiniRun&) = delete;
+
+    PowerSupplyClass supplies;
+    LinuxBatteryDriver driver;
+    LinuxSystemPower power;
     FakeMessageBoxes boxes;
     FakeOsVersion version;
     QtWindowSystem windows;
-    ports = Ports{};
-    ports.batteryDriver = &driver;
-    ports.systemPower = &power;
-    ports.messageBoxes = &boxes;
-    ports.osVersion = &version;
-    ports.windowSystem = &windows;
-    monitorState.runSlotSet = std::make_unique<BatterySlotSet>(noWindow);
-    settings.record.miniX = 100;
-    settings.record.miniY = 100;
-    openMiniMonitor(noWindow);
-    QWidget* window = windows.widget(miniWindow);
-    if (window == nullptr) {
+    QWidget* window = nullptr;
+};
+
+void miniPaint(benchmark::State& state, const BenchTree* tree) {
+    MiniRun run(tree->root);
+    if (run.window == nullptr) {
         state.SkipWithError("the mini window did not open");
-    } else {
-        QApplication::processEvents();
-        for (auto _ : state) {
-            paintMiniBars();
-            window->repaint();  // shows the picture now, as the event loop would next
-        }
-        windows.destroyWindow(miniWindow);
-        QApplication::processEvents();
+        return;
     }
-    monitorState.runSlotSet.reset();
-    ports = Ports{};
+    for (auto _ : state) {
+        paintMiniBars();
+        run.window->repaint();  // shows the picture now, as the event loop would next
+    }
 }
 
 }  // namespace
@@ -78,4 +100,28 @@ void miniPaint(benchmark::State& state, const BenchTree* tree) {
 void registerMiniMonitorBenchmarks(const BenchTree& tree) {
     benchmark::RegisterBenchmark(("MiniPaint/" + tree.name).c_str(), miniPaint, &tree);
     benchmark::RegisterBenchmark(("MiniPaintFloor/" + tree.name).c_str(), miniPaintFloor, &tree);
+}
+
+bool printSameBars(const BenchTree& tree) {
+    MiniRun run(tree.root);
+    bool same = false;
+    if (run.window != nullptr) {
+        // Each paint turns the flashing bars' phase: both drawings start from the same one.
+        std::uint8_t flashing[BatterySlotSet::slotCount];
+        std::uint8_t phase[BatterySlotSet::slotCount];
+        std::copy(std::begin(barFlashing), std::end(barFlashing), flashing);
+        std::copy(std::begin(barFlashPhase), std::end(barFlashPhase), phase);
+        paintMiniBars();
+        const QImage program = run.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        std::copy(std::begin(flashing), std::end(flashing), barFlashing);
+        std::copy(std::begin(phase), std::end(phase), barFlashPhase);
+        QImage direct(program.size(), QImage::Format_RGB32);
+        QPainter painter(&direct);
+        drawDirectBars(painter, direct.width(), direct.height());
+        painter.end();
+        same = direct == program;
+    }
+    std::printf("The mini monitor's direct drawing is its picture pixel for pixel: %s\n",
+                same ? "yes" : "no");
+    return same;
 }

@@ -329,6 +329,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(trees);
     printSamePicture();
+    printSameBars(fourSupplyTree());
     if (std::getenv("QUENVOR_BENCH_NO_CALLS") == nullptr) {  // for a profiler's run
         printSystemCalls(trees);
     }

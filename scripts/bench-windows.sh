@@ -4,7 +4,7 @@
 # (the monitor beside a bare window of the main window's size), the processor time of
 # sampling at 0.1 s in the main window (beside a bare window drawing the same chart with
 # QPainter at the same rate), and of the mini monitor's 500 ms repaints (beside a bare
-# window painting two bars at that rate). Each also beside the least that gives the same
+# window painting the same bars at that rate). Each also beside the least that gives the same
 # result: a bare window showing a line of text (a window with text loads its fonts), and
 # the bare windows reading the batteries the least way before each new picture (the
 # program's pictures show the live charge). The batteries are the project's two-pack
@@ -159,10 +159,10 @@ echo "  monitor $realCost ms   bare Qt window drawing the chart $bareCost ms" \
 settings '\x00\x00\x16\x44'  # 600 s: the mini monitor's repaints alone
 repaints=$(awk -v s="$miniSeconds" 'BEGIN { printf "%d", s * 2 }')
 A=("$build/quenvor" /R /M)
-B=("$build/quenvor-bare-window" 119 72 bars 500)
+B=("$build/quenvor-bare-window" 119 36 bars 500)  # the mini window of two packs
 C=("${B[@]}" read)
 measureRow "$miniSeconds" "$(awk -v s="$miniSeconds" 'BEGIN { print 60 / s }')" "%.1f"
 echo "Processor time of the mini monitor per minute ($repaints repaints in $rounds rounds at 500 ms):"
 echo "  monitor $realCost ms ($(awk -v c="$realCost" 'BEGIN { printf "%.2f", c / 600 }') % of a core)" \
-    "  bare Qt window painting two bars $bareCost ms   $(ratio "$realCost" "$bareCost") x" \
+    "  bare Qt window painting the same bars $bareCost ms   $(ratio "$realCost" "$bareCost") x" \
     "  and reading the batteries $readCost ms   $(ratio "$realCost" "$readCost") x"
