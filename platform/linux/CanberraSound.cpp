@@ -138,7 +138,7 @@ bool CanberraSound::ready() {
     if (context_ || library_) {
         return context_ != nullptr;
     }
-    // Loaded at the first sound: most runs play none, and the library brings four more.
+    // Loaded at the first sound: most runs play none, and the library brings five more.
     library_ = std::make_unique<LoadedLibrary>("libcanberra.so.0");
     decltype(&ca_context_destroy) contextDestroy = nullptr;
     decltype(&ca_context_change_props) contextChangeProps = nullptr;

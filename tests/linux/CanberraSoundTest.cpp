@@ -23,7 +23,7 @@ bool canberraMapped() {
     return false;
 }
 
-// Most runs play no sound: the library (and the four it brings) is loaded at the first one,
+// Most runs play no sound: the library (and the five it brings) is loaded at the first one,
 // never at the start. In a process of its own, since other tests here play sounds.
 TEST(CanberraSound, LoadsTheLibraryAtTheFirstSound) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
