@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "platform/qt/FontFaces.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/WrapLines.h"
 
@@ -166,7 +167,7 @@ bool PopupWindow::showTip(const QPoint& position, const QPoint& globalPosition) 
         // is often wider, and must not break the lines the text keeps whole.
         const QString whole = QString::fromUtf8(text);
         const QFontMetrics tipFont(QToolTip::font());
-        const QFontMetrics dialogFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+        const QFontMetrics dialogFont(QFont(fontFace("MS Sans Serif"), 8));
         const QString tip =
             wrapLines(whole, tipFont, wrapWidthFor(whole, tipFont, dialogFont, tipMaxWidth_));
         QToolTip::showText(globalPosition, tip, this, tool.rect);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/qt/FontFaces.h"
 #include "platform/qt/IconImages.h"
 
 namespace {
@@ -48,7 +49,7 @@ QtCanvas::~QtCanvas() {
 }
 
 QFont QtCanvas::qtFont(const Font& font) {
-    QFont qt(QString::fromUtf8(font.face));
+    QFont qt(fontFace(font.face));
     qt.setStyleHint(QFont::SansSerif);
     if (font.weight > 0) {
         qt.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));

@@ -20,6 +20,7 @@
 
 #include "platform/qt/ChartHost.h"
 #include "platform/qt/DropDownList.h"
+#include "platform/qt/FontFaces.h"
 #include "platform/qt/PngImage.h"
 #include "platform/qt/PopupWindow.h"
 #include "platform/qt/SegmentedProgressBar.h"
@@ -37,8 +38,7 @@ Rect rectOf(const QRect& r) {
 
 QtWindowSystem::QtWindowSystem() {
     // The templates' fonts, by fonts of the same metrics that Linux has.
-    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-    QFont::insertSubstitution("Arial", "Liberation Sans");
+    installFontSubstitutes();
     for (const int size : {16, 32, 48, 64}) {
         icon_.addPixmap(QPixmap::fromImage(readPng(QString(":/icons/QUENVOR-%1.png").arg(size))));
     }

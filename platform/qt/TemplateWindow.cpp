@@ -12,6 +12,7 @@
 
 #include "platform/qt/ChartHost.h"
 #include "platform/qt/FirstFrame.h"
+#include "platform/qt/FontFaces.h"
 #include "platform/qt/NativeWindowWatch.h"
 #include "platform/qt/QtWindowSystem.h"
 
@@ -31,7 +32,7 @@ TemplateWindow::TemplateWindow(QtWindowSystem& system, WindowHandle handle,
       handle_(handle),
       procedure_(procedure),
       dialog_(dialog) {
-    QFont font(QString::fromUtf8(tpl.fontFace));
+    QFont font(fontFace(tpl.fontFace));
     font.setPointSize(tpl.fontPoints);
     setFont(font);
     const QFontMetrics metrics(font);
