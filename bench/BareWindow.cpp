@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -146,6 +147,26 @@ class BareBars : public QWidget {
     QTimer timer_;
 };
 
+// The run's slot set over two discharging packs of 50000 mWh holding first and second
+// mWh, the settings at their defaults.
+void startRunOfTwoPacks(FakeBatteryDriver& driver, FakeSystemPower& power, std::uint32_t first,
+                        std::uint32_t second) {
+    ports.batteryDriver = &driver;
+    ports.systemPower = &power;
+    BatteryInformation info{};
+    info.Capabilities = BATTERY_SYSTEM_BATTERY;
+    info.FullChargedCapacity = 50000;
+    driver.interfaces.clear();
+    for (const std::uint32_t remaining : {first, second}) {
+        FakeBatteryDriver::Interface pack;
+        pack.setInformation(info);
+        pack.status = BatteryStatus{BATTERY_DISCHARGING, remaining, 11500, -10000};
+        driver.interfaces.push_back(pack);
+    }
+    settings.record = Settings().record;
+    monitorState.runSlotSet = std::make_unique<BatterySlotSet>(noWindow);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,18 +180,8 @@ int main(int argc, char** argv) {
     FakeBatteryDriver driver;
     FakeSystemPower power;
     if (argc >= 9 && std::strcmp(argv[3], "chart") == 0) {
-        // The run's slot set, for the chart's summary: two packs.
-        ports.batteryDriver = &driver;
-        ports.systemPower = &power;
-        FakeBatteryDriver::Interface pack;
-        BatteryInformation info{};
-        info.Capabilities = BATTERY_SYSTEM_BATTERY;
-        info.FullChargedCapacity = 50000;
-        pack.setInformation(info);
-        pack.status = BatteryStatus{BATTERY_DISCHARGING, 25000, 11500, -10000};
-        driver.interfaces = {pack, pack};
-        monitorState.runSlotSet = std::make_unique<BatterySlotSet>(noWindow);
-        settings.record = Settings().record;
+        // The run's slot set, for the chart's summary: two packs at half charge.
+        startRunOfTwoPacks(driver, power, 25000, 25000);
         createDrawingObjects(96);
         window = std::make_unique<BareChart>(
             QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])),
@@ -178,21 +189,8 @@ int main(int argc, char** argv) {
     } else if (argc >= 5 && std::strcmp(argv[3], "bars") == 0) {
         // The mini monitor's picture on the two-pack fixture: packs at 50 and 75 %, on
         // battery power.
-        ports.batteryDriver = &driver;
-        ports.systemPower = &power;
-        FakeBatteryDriver::Interface half;
-        FakeBatteryDriver::Interface threeQuarters;
-        BatteryInformation info{};
-        info.Capabilities = BATTERY_SYSTEM_BATTERY;
-        info.FullChargedCapacity = 50000;
-        half.setInformation(info);
-        half.status = BatteryStatus{BATTERY_DISCHARGING, 25000, 11500, -10000};
-        threeQuarters.setInformation(info);
-        threeQuarters.status = BatteryStatus{BATTERY_DISCHARGING, 37500, 11500, -10000};
-        driver.interfaces = {half, threeQuarters};
-        settings.record = Settings().record;
         powerStatus.ACLineStatus = AC_LINE_OFFLINE;
-        monitorState.runSlotSet = std::make_unique<BatterySlotSet>(noWindow);
+        startRunOfTwoPacks(driver, power, 25000, 37500);
         window = std::make_unique<BareBars>(std::atoi(argv[4]),
                                             argc >= 6 && std::strcmp(argv[5], "read") == 0);
     } else if (argc >= 4 && std::strcmp(argv[3], "text") == 0) {

@@ -102,7 +102,7 @@ void registerMiniMonitorBenchmarks(const BenchTree& tree) {
     benchmark::RegisterBenchmark(("MiniPaintFloor/" + tree.name).c_str(), miniPaintFloor, &tree);
 }
 
-bool printSameBars(const BenchTree& tree) {
+void printSameBars(const BenchTree& tree) {
     MiniRun run(tree.root);
     bool same = false;
     if (run.window != nullptr) {
@@ -123,5 +123,4 @@ bool printSameBars(const BenchTree& tree) {
     }
     std::printf("The mini monitor's direct drawing is its picture pixel for pixel: %s\n",
                 same ? "yes" : "no");
-    return same;
 }

@@ -6,6 +6,6 @@
 // ("MiniPaintFloor/<name>"), registered with Google Benchmark.
 void registerMiniMonitorBenchmarks(const BenchTree& tree);
 
-// Whether the bare window's direct drawing of the bars (DirectBars) is the mini monitor's
-// picture on tree, pixel for pixel; printed.
-bool printSameBars(const BenchTree& tree);
+// Prints whether the bare window's direct drawing of the bars (DirectBars) is the mini
+// monitor's picture on tree, pixel for pixel.
+void printSameBars(const BenchTree& tree);

@@ -2,13 +2,8 @@
 
 #include <dlfcn.h>
 
-LoadedLibrary::LoadedLibrary(const char* soname) {
-    handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (handle_ == nullptr) {
-        const char* why = dlerror();
-        failure_ = why != nullptr ? why : std::string(soname) + ": cannot be loaded";
-    }
-}
+LoadedLibrary::LoadedLibrary(const char* soname)
+    : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
 
 LoadedLibrary::~LoadedLibrary() {
     if (handle_ != nullptr) {
@@ -16,15 +11,6 @@ LoadedLibrary::~LoadedLibrary() {
     }
 }
 
-void* LoadedLibrary::address(const char* name) {
-    if (handle_ == nullptr) {
-        return nullptr;
-    }
-    dlerror();
-    void* found = dlsym(handle_, name);
-    if (found == nullptr && failure_.empty()) {
-        const char* why = dlerror();
-        failure_ = why != nullptr ? why : std::string(name) + ": not found";
-    }
-    return found;
+void* LoadedLibrary::address(const char* name) const {
+    return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
 }

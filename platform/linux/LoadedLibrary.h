@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 // A shared library opened when the program first needs it rather than when it starts, so
 // that a start-up that does not use it does not load and relocate it (and the libraries it
 // needs). It stays loaded for the rest of the process, since threads the library started
@@ -14,10 +12,6 @@ class LoadedLibrary {
     LoadedLibrary(const LoadedLibrary&) = delete;
     LoadedLibrary& operator=(const LoadedLibrary&) = delete;
 
-    bool loaded() const { return handle_ != nullptr; }
-    // Why the library or one of its functions is missing, as the loader tells it.
-    const std::string& failureText() const { return failure_; }
-
     // Points function at the library's function of that name; false (and function null)
     // when the library or the name is missing.
     template <class Function>
@@ -28,8 +22,7 @@ class LoadedLibrary {
     }
 
   private:
-    void* address(const char* name);
+    void* address(const char* name) const;
 
     void* handle_ = nullptr;
-    std::string failure_;
 };
