@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     DisplayApplication application(argc, argv, standardError);
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
-    // Snapshots of the batteries on a thread of their own, handed to the window thread by
-    // its event loop, so that a slow battery never holds up the window.
+    // Snapshots of the batteries on a thread of their own, so that a slow battery never holds
+    // up the window: one that comes within a short wait is used at once, a slow one is
+    // handed to the window thread by its event loop.
     powerSupplies.readOnThread([](std::function<void()> handOver) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(handOver),
                                   Qt::QueuedConnection);

@@ -63,7 +63,8 @@ std::unique_ptr<BatterySnapshot> PowerSupplyClass::takeSnapshot() {
     return std::make_unique<KeptSnapshot>(*this);
 }
 
-void PowerSupplyClass::readOnThread(std::function<void(std::function<void()>)> post) {
+void PowerSupplyClass::readOnThread(std::function<void(std::function<void()>)> post,
+                                    std::chrono::milliseconds wait) {
     post_ = std::move(post);
     std::weak_ptr<PowerSupplyClass*> alive = alive_;
     thread_ = std::make_unique<SnapshotThread>(
@@ -74,7 +75,8 @@ void PowerSupplyClass::readOnThread(std::function<void(std::function<void()>)> p
                     (*owner)->handedOver(snapshot);
                 }
             });
-        });
+        },
+        wait);
 }
 
 void PowerSupplyClass::takeSnapshotThen(void (*then)(WindowHandle), WindowHandle window) {
@@ -91,7 +93,9 @@ void PowerSupplyClass::takeSnapshotThen(void (*then)(WindowHandle), WindowHandle
     }
     if (!asked_) {
         asked_ = true;
-        thread_->request();
+        if (std::shared_ptr<const ClassSnapshot> quick = thread_->requestAndWait()) {
+            handedOver(std::move(quick));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,12 @@
 #include "platform/linux/ClassSnapshot.h"
 
 class SnapshotThread;
+
+// How long the window thread waits for a snapshot of the batteries before it goes on and
+// lets the snapshot come when it comes: a reading of a few milliseconds is then used at
+// once, as if read on the window thread; a slow battery holds the window up no longer
+// than this.
+inline constexpr std::chrono::milliseconds quickSnapshotWait{25};
 
 // The kernel's power_supply class as the battery driver and the system power status both
 // read it. While a snapshot taken through takeSnapshot lives, every call of snapshot()
@@ -29,7 +36,8 @@ class SnapshotThread;
 //
 // Once given a way to the window thread (readOnThread), takeSnapshotThen takes its
 // snapshots on a thread of their own (see SnapshotThread) and runs what waits for them on
-// the window thread. Every snapshot, on either thread, is taken by one reader at a time;
+// the window thread: at once when the snapshot came within a short wait, else once it is
+// handed over. Every snapshot, on either thread, is taken by one reader at a time;
 // the rest of this object belongs to the window thread. After an ending signal no snapshot
 // is taken any more: snapshot() answers with an empty one (the class unreadable).
 class PowerSupplyClass {
@@ -55,8 +63,11 @@ class PowerSupplyClass {
     void freshAlarmWanted() { freshAlarm_ = true; }
 
     // post(f) runs f on the window thread soon, from any thread (a queued call of the
-    // window thread's event loop). Starts the snapshot thread.
-    void readOnThread(std::function<void(std::function<void()>)> post);
+    // window thread's event loop). Starts the snapshot thread. wait: how long
+    // takeSnapshotThen waits for a snapshot it asked for before it leaves what waits to the
+    // hand-over (zero: it never waits).
+    void readOnThread(std::function<void(std::function<void()>)> post,
+                      std::chrono::milliseconds wait = quickSnapshotWait);
 
     // As BatteryDriver::takeSnapshotThen: on the snapshot thread once readOnThread was
     // called, else at once on this thread.

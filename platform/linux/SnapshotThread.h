@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -13,12 +14,18 @@
 // snapshot per request, one after the other, and hands each over from this thread; a request
 // made while an earlier one has not begun is the same request. After an ending signal it
 // takes none and hands none over.
+//
+// A request may also wait a short while for its snapshot (requestAndWait): a quick snapshot
+// is then given to the one who asked, with no hand-over, which spares the window thread a
+// turn of its event loop per reading; a slow one is handed over as ever.
 class SnapshotThread {
   public:
     using Take = std::function<std::shared_ptr<const ClassSnapshot>()>;
     using HandOver = std::function<void(std::shared_ptr<const ClassSnapshot>)>;
 
-    SnapshotThread(Take take, HandOver handOver);
+    // wait: how long requestAndWait waits at most (zero: it never waits).
+    SnapshotThread(Take take, HandOver handOver,
+                   std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     ~SnapshotThread();  // waits for the snapshot under way, if any
 
     SnapshotThread(const SnapshotThread&) = delete;
@@ -26,14 +33,27 @@ class SnapshotThread {
 
     void request();
 
+    // Requests a snapshot and waits up to the wait for it: the snapshot when it was taken in
+    // that time (it is not handed over then); null when it was not, and it is handed over
+    // once taken. Does not wait while a snapshot is under way, nor for the first request
+    // after a snapshot that took longer than the wait.
+    std::shared_ptr<const ClassSnapshot> requestAndWait();
+
   private:
     void run();
 
     Take take_;
     HandOver handOver_;
+    const std::chrono::milliseconds wait_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable wakeThread_;
+    std::condition_variable wakeWaiter_;
     bool requested_ = false;
     bool quit_ = false;
+    bool taking_ = false;    // a snapshot is under way
+    bool slow_ = false;      // the last snapshot took longer than the wait
+    bool waiting_ = false;   // someone waits for the snapshot under way or asked for
+    bool answered_ = false;  // the waiter's snapshot is in answer_ (null: none was taken)
+    std::shared_ptr<const ClassSnapshot> answer_;
     std::thread thread_;  // last: it starts once everything above exists
 };

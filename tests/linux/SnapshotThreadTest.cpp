@@ -11,8 +11,10 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/linux/EndingSignal.h"
+#include "platform/linux/SnapshotThread.h"
 #include "support/FixtureTree.h"
 
 namespace {
@@ -113,8 +115,10 @@ class SnapshotThreadTest : public ::testing::Test {
         posted = nullptr;
     }
 
-    void readOnThread() {
-        supplies_->readOnThread([](std::function<void()> call) { posted->post(std::move(call)); });
+    // wait zero: what waits always runs at the hand-over.
+    void readOnThread(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
+        supplies_->readOnThread([](std::function<void()> call) { posted->post(std::move(call)); },
+                                wait);
     }
 
     ScratchTree tree_;
@@ -173,6 +177,23 @@ TEST_F(SnapshotThreadTest, AHandOverInsideAnotherKeepsEachItsOwnSnapshot) {
     EXPECT_EQ(seenByB.begin()->second.first, seenByB.begin()->second.second);
 }
 
+// A snapshot that comes within the wait is used at once, on the window thread, with nothing
+// handed over (a tree on a local disk answers in well under the generous wait).
+TEST_F(SnapshotThreadTest, AQuickSnapshotRunsWhatWaitsAtOnce) {
+    readOnThread(std::chrono::seconds(10));
+    supplies_->takeSnapshotThen(callA, 1);
+    ASSERT_EQ(seenByA.size(), 1u) << "did not run within the wait";
+    const Seen& seen = seenByA.begin()->second;
+    EXPECT_EQ(seen.first, seen.second) << "every read inside answers from the one snapshot";
+    EXPECT_TRUE(seen.listed);
+    EXPECT_EQ(seen.thread, std::this_thread::get_id());
+    EXPECT_TRUE(seen.snapshot.expired()) << "kept only while it ran";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(calls_.waiting()) << "handed over as well";
+    supplies_->takeSnapshotThen(callA, 1);
+    EXPECT_EQ(seenByA.count(1), 2u) << "a new request is a new snapshot";
+}
+
 TEST_F(SnapshotThreadTest, WithoutAWindowThreadTheSnapshotIsTakenAtOnce) {
     supplies_->takeSnapshotThen(callA, 1);
     ASSERT_EQ(seenByA.size(), 1u);
@@ -195,6 +216,80 @@ TEST_F(SnapshotThreadTest, AfterAnEndingSignalNothingIsRead) {
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(supplies_->snapshot()->listed) << "the tree itself can be read";
+}
+
+// The thread itself, with snapshots that come when the test lets them.
+class SlowSnapshots {
+  public:
+    std::shared_ptr<const ClassSnapshot> take() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++begun_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_ >= begun_; });
+        return std::make_shared<const ClassSnapshot>();
+    }
+    void handOver(std::shared_ptr<const ClassSnapshot> snapshot) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handedOver_.push_back(std::move(snapshot));
+        changed_.notify_all();
+    }
+    void release(int takes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ += takes;
+        changed_.notify_all();
+    }
+    void waitUntilBegun(int takes) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return begun_ >= takes; });
+    }
+    // Waits up to 10 s for a count of snapshots handed over.
+    bool handedOver(std::size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return handedOver_.size() >= count; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int begun_ = 0;
+    int released_ = 0;
+    std::vector<std::shared_ptr<const ClassSnapshot>> handedOver_;
+};
+
+// A request waits for its snapshot only while no earlier one is under way and the last one
+// was quick: a slow battery holds the window up once, for the wait, not at every tick.
+TEST(SnapshotThreadWait, WaitsOnlyWhileSnapshotsAreQuick) {
+    SlowSnapshots snapshots;
+    SnapshotThread thread([&] { return snapshots.take(); },
+                          [&](std::shared_ptr<const ClassSnapshot> s) { snapshots.handOver(s); },
+                          std::chrono::seconds(1));
+
+    // Slow: not there within the wait, so handed over once taken.
+    EXPECT_EQ(thread.requestAndWait(), nullptr);
+    snapshots.release(1);
+    ASSERT_TRUE(snapshots.handedOver(1));
+
+    // After a slow one, the next request does not wait (it would get this quick one).
+    snapshots.release(1);
+    EXPECT_EQ(thread.requestAndWait(), nullptr) << "waited after a slow snapshot";
+    ASSERT_TRUE(snapshots.handedOver(2));
+
+    // Quick again: the one after is waited for, and not handed over.
+    snapshots.release(1);
+    EXPECT_NE(thread.requestAndWait(), nullptr);
+
+    // While a snapshot is under way a request does not wait for it (the one under way
+    // would come within the wait here).
+    thread.request();
+    snapshots.waitUntilBegun(4);
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        snapshots.release(2);
+    });
+    EXPECT_EQ(thread.requestAndWait(), nullptr) << "waited for the snapshot under way";
+    later.join();
+    EXPECT_TRUE(snapshots.handedOver(4)) << "the one under way and the one asked for";
 }
 
 }  // namespace
