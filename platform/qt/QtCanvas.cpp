@@ -33,9 +33,9 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache
 
 QtCanvas::~QtCanvas() {
     painter_.end();
-    settleDrawn();
     cache_.restoreKey = restoredFrom_;
     if (restoredFrom_ >= 0) {
+        settleDrawn();  // what was drawn matters only over a kept picture
         cache_.drawnOverKept = drawn_;
         cache_.imageKey = image_.cacheKey();
         cache_.changed = changed_ + drawn_;
