@@ -1,5 +1,8 @@
 #include "platform/linux/SnapshotThread.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include "platform/linux/EndingSignal.h"
 
 SnapshotThread::SnapshotThread(Take take, HandOver handOver, std::chrono::milliseconds wait)
@@ -25,6 +28,22 @@ void SnapshotThread::request() {
     wakeThread_.notify_one();
 }
 
+void SnapshotThread::keepBesideCaller() {
+    // A thread woken on another processor costs both sides an interprocessor wake-up
+    // (dear in a virtual machine), and the caller only waits meanwhile: on the caller's
+    // processor the snapshot runs as if the caller took it. Followed when the caller moves.
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || cpu == besideCpu_) {
+        return;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (pthread_setaffinity_np(thread_.native_handle(), sizeof set, &set) == 0) {
+        besideCpu_ = cpu;
+    }
+}
+
 std::shared_ptr<const ClassSnapshot> SnapshotThread::requestAndWait() {
     std::unique_lock<std::mutex> lock(mutex_);
     requested_ = true;
@@ -32,6 +51,9 @@ std::shared_ptr<const ClassSnapshot> SnapshotThread::requestAndWait() {
     waiting_ = waits;
     // Woken with the lock let go, so that the thread does not wake only to wait for it.
     lock.unlock();
+    if (waits) {
+        keepBesideCaller();
+    }
     wakeThread_.notify_one();
     if (!waits) {
         return nullptr;

@@ -36,11 +36,13 @@ class SnapshotThread {
     // Requests a snapshot and waits up to the wait for it: the snapshot when it was taken in
     // that time (it is not handed over then); null when it was not, and it is handed over
     // once taken. Does not wait while a snapshot is under way, nor for the first request
-    // after a snapshot that took longer than the wait.
+    // after a snapshot that took longer than the wait. When it waits, the thread takes the
+    // snapshot on the caller's processor.
     std::shared_ptr<const ClassSnapshot> requestAndWait();
 
   private:
     void run();
+    void keepBesideCaller();
 
     Take take_;
     HandOver handOver_;
@@ -55,5 +57,6 @@ class SnapshotThread {
     bool waiting_ = false;   // someone waits for the snapshot under way or asked for
     bool answered_ = false;  // the waiter's snapshot is in answer_ (null: none was taken)
     std::shared_ptr<const ClassSnapshot> answer_;
+    int besideCpu_ = -1;  // the processor the thread is kept on (-1: any)
     std::thread thread_;  // last: it starts once everything above exists
 };

@@ -1,7 +1,9 @@
 #include "platform/linux/PowerSupplyClass.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -290,6 +292,37 @@ TEST(SnapshotThreadWait, WaitsOnlyWhileSnapshotsAreQuick) {
     EXPECT_EQ(thread.requestAndWait(), nullptr) << "waited for the snapshot under way";
     later.join();
     EXPECT_TRUE(snapshots.handedOver(4)) << "the one under way and the one asked for";
+}
+
+// A waited-for snapshot runs on the waiting caller's processor, and follows it when it moves.
+TEST(SnapshotThreadWait, TakesAWaitedSnapshotOnTheCallersProcessor) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            cpus.push_back(cpu);
+        }
+    }
+    if (cpus.size() < 2) {
+        GTEST_SKIP() << "one processor only: there is no other to take the snapshot on";
+    }
+    std::atomic<int> takenOn{-1};
+    SnapshotThread thread(
+        [&] {
+            takenOn = sched_getcpu();
+            return std::make_shared<const ClassSnapshot>();
+        },
+        [](std::shared_ptr<const ClassSnapshot>) {}, std::chrono::seconds(10));
+    for (const int cpu : {cpus[0], cpus[1], cpus[0]}) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // this thread alone
+        EXPECT_NE(thread.requestAndWait(), nullptr);
+        EXPECT_EQ(takenOn.load(), cpu);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 }  // namespace
