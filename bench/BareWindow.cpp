@@ -12,7 +12,8 @@
 //
 // After chart or bars, "read" reads the batteries too before each new picture, the least
 // way (BenchTrees' SinglePass over /sys/class/power_supply): the least that shows the same
-// live charge.
+// live charge. The chart's window then also shows what the main window shows anew while it
+// samples: the count of samples and the run time, in value fields as the program's.
 //
 // The chart is DirectChart, the benchmarks' direct drawing of the program's chart.
 
@@ -38,7 +39,9 @@
 #include "fakes/FakeBatteryDriver.h"
 #include "fakes/FakeSystemPower.h"
 #include "monitor/MonitorState.h"
+#include "monitor/TimeText.h"
 #include "platform/Ports.h"
+#include "platform/qt/FontFaces.h"
 #include "storage/Settings.h"
 
 namespace {
@@ -61,9 +64,34 @@ class Reading {
     std::unique_ptr<SinglePass> pass_;
 };
 
+// A value field as the main window shows one: a sunken panel of text in the dialog font.
+QLabel* valueField(QWidget* window, QRect geometry) {
+    auto* label = new QLabel(window);
+    label->setFont(QFont(fontFace("MS Sans Serif"), 8));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+    label->setIndent(2);
+    label->setGeometry(geometry);
+    return label;
+}
+
 class BareChart : public QWidget {
   public:
     BareChart(QRect area, int intervalMs, bool read) : chart_(area), reading_(read) {
+        if (read) {
+            // What else the main window shows anew while it samples: the count of samples at
+            // each, the run time each second (the program's fields at 1.5 pixels a unit).
+            count_ = valueField(this, QRect(114, 163, 52, 16));
+            runTime_ = valueField(this, QRect(114, 189, 52, 16));
+            connect(&clock_, &QTimer::timeout, this, [this] {
+                char text[16];
+                formatHoursMinutesSeconds(++seconds_, text, sizeof text);
+                runTime_->setText(QString::fromUtf8(text));
+            });
+            clock_.start(1000);
+        }
         chartRect = Rect{0, 0, area.width(), area.height()};
         pixelsPerPercent = static_cast<float>(area.height() - 2) * 0.01f;
         pixelsPerSample = static_cast<float>(area.width() - 2) * 0.01f;
@@ -76,6 +104,9 @@ class BareChart : public QWidget {
             reading_.run();
             addSample();
             update(chart_);
+            if (count_ != nullptr) {
+                count_->setText(QString::number(samples_));
+            }
         });
         timer_.start(intervalMs);
     }
@@ -114,6 +145,10 @@ class BareChart : public QWidget {
     DirectChart drawing_;
     QTimer timer_;
     int samples_ = 0;
+    QLabel* count_ = nullptr;
+    QLabel* runTime_ = nullptr;
+    QTimer clock_;
+    std::uint32_t seconds_ = 0;
 };
 
 class BareBars : public QWidget {

@@ -7,7 +7,8 @@
 # window painting the same bars at that rate). Each also beside the least that gives the same
 # result: a bare window showing a line of text (a window with text loads its fonts), and
 # the bare windows reading the batteries the least way before each new picture (the
-# program's pictures show the live charge). The batteries are the project's two-pack
+# program's pictures show the live charge), the chart's window also showing the sample
+# count and the run time in value fields (the main window shows them anew as it samples). The batteries are the project's two-pack
 # fixture, mounted over /sys/class/power_supply in a private mount namespace; settings, log
 # and record live in a scratch folder; a private D-Bus session bus stands in for the
 # desktop's. Prints each measure and its ratio.
@@ -153,7 +154,8 @@ C=("${B[@]}" read)
 measureRow "$seconds" "$(awk -v n="$ticks" 'BEGIN { print 1 / n }')" "%.3f"
 echo "Processor time per tick at 0.1 s in the main window ($ticks ticks in $rounds rounds, all threads):"
 echo "  monitor $realCost ms   bare Qt window drawing the chart $bareCost ms" \
-    "  $(ratio "$realCost" "$bareCost") x   and reading the batteries $readCost ms" \
+    "  $(ratio "$realCost" "$bareCost") x   and reading the batteries, showing the count and" \
+    "run time $readCost ms" \
     "  $(ratio "$realCost" "$readCost") x"
 
 settings '\x00\x00\x16\x44'  # 600 s: the mini monitor's repaints alone
