@@ -13,13 +13,16 @@
 // After chart or bars, "read" reads the batteries too before each new picture, the least
 // way (BenchTrees' SinglePass over /sys/class/power_supply): the least that shows the same
 // live charge. The chart's window then also shows what the main window shows anew while it
-// samples: the count of samples and the run time, in value fields as the program's.
+// samples: the count of samples and the run time, drawn as the program's value fields
+// (a sunken panel and the text), each only when it changes.
 //
 // The chart is DirectChart, the benchmarks' direct drawing of the program's chart.
 
+#include <qdrawutil.h>
 #include <QApplication>
 #include <QBitmap>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -64,31 +67,16 @@ class Reading {
     std::unique_ptr<SinglePass> pass_;
 };
 
-// A value field as the main window shows one: a sunken panel of text in the dialog font.
-QLabel* valueField(QWidget* window, QRect geometry) {
-    auto* label = new QLabel(window);
-    label->setFont(QFont(fontFace("MS Sans Serif"), 8));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setTextFormat(Qt::PlainText);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setLineWidth(1);
-    label->setIndent(2);
-    label->setGeometry(geometry);
-    return label;
-}
-
 class BareChart : public QWidget {
   public:
     BareChart(QRect area, int intervalMs, bool read) : chart_(area), reading_(read) {
         if (read) {
             // What else the main window shows anew while it samples: the count of samples at
             // each, the run time each second (the program's fields at 1.5 pixels a unit).
-            count_ = valueField(this, QRect(114, 163, 52, 16));
-            runTime_ = valueField(this, QRect(114, 189, 52, 16));
+            fields_ = true;
             connect(&clock_, &QTimer::timeout, this, [this] {
-                char text[16];
-                formatHoursMinutesSeconds(++seconds_, text, sizeof text);
-                runTime_->setText(QString::fromUtf8(text));
+                formatHoursMinutesSeconds(++seconds_, runTime_, sizeof runTime_);
+                update(runTimeField_);
             });
             clock_.start(1000);
         }
@@ -104,16 +92,29 @@ class BareChart : public QWidget {
             reading_.run();
             addSample();
             update(chart_);
-            if (count_ != nullptr) {
-                count_->setText(QString::number(samples_));
+            if (fields_) {
+                update(countField_);
             }
         });
         timer_.start(intervalMs);
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
+        if (fields_) {
+            // Only the fields that changed: a sunken panel and its text, as a value field.
+            p.setFont(fieldFont_);
+            if (event->region().intersects(countField_)) {
+                drawField(p, countField_, QString::number(samples_));
+            }
+            if (event->region().intersects(runTimeField_)) {
+                drawField(p, runTimeField_, QString::fromUtf8(runTime_));
+            }
+        }
+        if (!event->region().intersects(chart_)) {
+            return;
+        }
         p.setBackground(Qt::white);
         p.setBackgroundMode(Qt::OpaqueMode);
         p.setClipRect(chart_);
@@ -145,10 +146,20 @@ class BareChart : public QWidget {
     DirectChart drawing_;
     QTimer timer_;
     int samples_ = 0;
-    QLabel* count_ = nullptr;
-    QLabel* runTime_ = nullptr;
+    void drawField(QPainter& p, const QRect& field, const QString& text) {
+        p.fillRect(field, palette().window());
+        qDrawShadePanel(&p, field, palette(), true, 1);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(field.adjusted(3, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+
+    bool fields_ = false;
+    const QRect countField_{114, 163, 52, 16};
+    const QRect runTimeField_{114, 189, 52, 16};
+    const QFont fieldFont_{fontFace("MS Sans Serif"), 8};
     QTimer clock_;
     std::uint32_t seconds_ = 0;
+    char runTime_[16] = "00:00:00";
 };
 
 class BareBars : public QWidget {
