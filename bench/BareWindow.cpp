@@ -167,7 +167,11 @@ class BareBars : public QWidget {
     BareBars(int intervalMs, bool read) : reading_(read) {
         connect(&timer_, &QTimer::timeout, this, [this] {
             reading_.run();
-            update();
+            // As the program, a picture the same as the one shown is not shown again.
+            if (std::vector<int> state = directBarsState(); state != shown_) {
+                shown_ = std::move(state);
+                update();
+            }
         });
         timer_.start(intervalMs);
     }
@@ -191,6 +195,7 @@ class BareBars : public QWidget {
   private:
     Reading reading_;
     QTimer timer_;
+    std::vector<int> shown_;  // what the picture last shown was drawn from
 };
 
 // The run's slot set over two discharging packs of 50000 mWh holding first and second

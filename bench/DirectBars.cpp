@@ -39,3 +39,17 @@ void drawDirectBars(QPainter& p, int width, int height) {
         ++k;
     }
 }
+
+std::vector<int> directBarsState() {
+    std::vector<int> state{powerStatus.ACLineStatus == AC_LINE_ONLINE ? 1 : 0};
+    if (monitorState.runSlotSet) {
+        const BatterySlotSet& set = *monitorState.runSlotSet;
+        for (int slot = 0; slot < BatterySlotSet::slotCount; ++slot) {
+            if (set.statusValid[slot]) {
+                state.insert(state.end(), {slot, miniFillPixels(set.percent[slot]),
+                                           barFlashing[slot], barFlashPhase[slot]});
+            }
+        }
+    }
+    return state;
+}

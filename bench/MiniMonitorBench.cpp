@@ -1,7 +1,7 @@
-// One paint of the mini monitor, as its 500 ms timer runs it: the query through the Linux
-// driver, the drawing into the off-screen picture, its shape and its showing on the real
-// window port (offscreen platform). Beside its floor: one pass over the files the query
-// needs and one copy of a 119 x 72 picture.
+// One paint of the mini monitor, as its 500 ms timer runs it when the picture changed: the
+// query through the Linux driver, the drawing into the off-screen picture, its shape and
+// its showing on the real window port (offscreen platform). Beside its floor: one pass over the
+// files the query needs and one copy of a 119 x 72 picture.
 
 #include "MiniMonitorBench.h"
 

@@ -51,6 +51,7 @@ void PopupWindow::setLayered(Rgb colourKey, std::uint8_t alpha) {
     colourKey_ = qRgb(colourKey.red, colourKey.green, colourKey.blue);
     shape_.clear();
     shapeSet_ = false;
+    shown_ = QImage();
     pictureDone();
 }
 
@@ -93,6 +94,12 @@ void PopupWindow::pictureDone() {
             setMask(region);
         }
     }
+    // A picture the same as the one shown shows nothing new: the mini monitor's usually is,
+    // and showing one (Qt's repaint and the copy to the display) costs more than drawing it.
+    if (!shown_.isNull() && image_ == shown_) {
+        return;
+    }
+    shown_ = image_.copy();
     update();
 }
 

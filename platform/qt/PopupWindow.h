@@ -49,6 +49,7 @@ class PopupWindow : public TemplateWindow {
     bool keyed_ = false;
     QRgb colourKey_ = 0;
     QImage image_;
+    QImage shown_;              // the picture last asked to be shown
     CanvasCache canvasCache_;   // fonts and kept pictures, from paint to paint
     std::vector<QRect> shape_;  // the last shape set: the pixels that are not the colour key
     bool shapeSet_ = false;

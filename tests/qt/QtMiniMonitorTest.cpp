@@ -154,6 +154,51 @@ TEST_F(QtMiniMonitorTest, GreenOnACAndABlinkOverTwoPaints) {
     }
 }
 
+// Counts the paints a widget receives.
+class PaintCount : public QObject {
+  public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A picture the same as the one shown is drawn but not shown again; a changed one is, and
+// so is every picture of a flashing bar.
+TEST_F(QtMiniMonitorTest, OnlyAChangedPictureIsShownAgain) {
+    settings.record.flashThresholdPercent = 10;
+    PopupWindow* mini = open({battery(500), battery(750)});
+    ASSERT_NE(mini, nullptr);
+    powerStatus.ACLineStatus = AC_LINE_OFFLINE;
+    const auto repaint = [] {
+        repaintMiniMonitor(miniWindow);
+        QApplication::processEvents();
+    };
+    repaint();
+    const PaintCount count(mini);
+    repaint();
+    repaint();
+    EXPECT_EQ(count.paints, 0) << "the same picture was shown again";
+
+    driver.interfaces[0].status->Capacity = 250;
+    repaint();
+    EXPECT_EQ(count.paints, 1) << "the changed picture was not shown";
+    EXPECT_EQ(mini->image().pixelColor(30, 9), red);
+    EXPECT_EQ(mini->image().pixelColor(50, 9), black) << "the shorter bar";
+
+    // Below the threshold: shorter, then flashing from the next paint on, which shows the
+    // fill first (the same picture), then black, then the fill again.
+    driver.interfaces[0].status->Capacity = 50;
+    for (int paint = 0; paint < 4; ++paint) {
+        repaint();
+    }
+    EXPECT_EQ(count.paints, 4) << "a flashing bar's pictures were not all shown";
+}
+
 TEST_F(QtMiniMonitorTest, TooltipIsBuiltWhenItShowsAndReadableByScreenReaders) {
     PopupWindow* mini = open({battery(500), battery(750)});
     ASSERT_NE(mini, nullptr);
