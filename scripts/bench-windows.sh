@@ -4,11 +4,12 @@
 # (the monitor beside a bare window of the main window's size), the processor time of
 # sampling at 0.1 s in the main window (beside a bare window drawing the same chart with
 # QPainter at the same rate), and of the mini monitor's 500 ms repaints (beside a bare
-# window painting the same bars at that rate). Each also beside the least that gives the same
-# result: a bare window showing a line of text (a window with text loads its fonts), and
-# the bare windows reading the batteries the least way before each new picture (the
-# program's pictures show the live charge), the chart's window also showing the sample
-# count and the run time in value fields (the main window shows them anew as it samples). The batteries are the project's two-pack
+# window painting the same bars at that rate, when they change). Each also beside the
+# least that gives the same result: a bare window showing a line of text (a window with
+# text loads its fonts), and the bare windows reading the batteries the least way before
+# each new picture (the program's pictures show the live charge), the chart's window also
+# showing the sample count and the run time in value fields (the main window shows them
+# anew as it samples). The batteries are the project's two-pack
 # fixture, mounted over /sys/class/power_supply in a private mount namespace; settings, log
 # and record live in a scratch folder; a private D-Bus session bus stands in for the
 # desktop's. Prints each measure and its ratio.
