@@ -125,19 +125,17 @@ class BareChart : public QWidget {
     }
 
   private:
+    void drawField(QPainter& p, const QRect& field, const QString& text) {
+        p.fillRect(field, palette().window());
+        qDrawShadePanel(&p, field, palette(), true, 1);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(field.adjusted(3, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+
     void addSample() {
-        SampleHistory& history = monitorState.history;
-        const int n = history.historyNext;
-        history.historyPercent[n] = 100 - samples_ % 60;
-        history.historyTime[n] = SystemTime{2004,
-                                            3,
-                                            4,
-                                            18,
-                                            10,
-                                            static_cast<std::uint16_t>(samples_ / 60 % 60),
-                                            static_cast<std::uint16_t>(samples_ % 60),
-                                            0};
-        history.historyNext = (n + 1) % SampleHistory::capacity;
+        ::addSample(100 - samples_ % 60,
+                    SystemTime{2004, 3, 4, 18, 10, static_cast<std::uint16_t>(samples_ / 60 % 60),
+                               static_cast<std::uint16_t>(samples_ % 60), 0});
         ++samples_;
     }
 
@@ -146,13 +144,6 @@ class BareChart : public QWidget {
     DirectChart drawing_;
     QTimer timer_;
     int samples_ = 0;
-    void drawField(QPainter& p, const QRect& field, const QString& text) {
-        p.fillRect(field, palette().window());
-        qDrawShadePanel(&p, field, palette(), true, 1);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(field.adjusted(3, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, text);
-    }
-
     bool fields_ = false;
     const QRect countField_{114, 163, 52, 16};
     const QRect runTimeField_{114, 189, 52, 16};

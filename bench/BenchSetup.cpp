@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "DirectChart.h"
 #include "app/ChargeChart.h"
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
@@ -23,13 +24,6 @@ BenchWindowSystem::BenchWindowSystem() : host_(nullptr) {
 
 std::unique_ptr<Canvas> BenchWindowSystem::paintControl(WindowHandle, int) {
     return host_.canvas();
-}
-
-void addSample(int percent, const SystemTime& time) {
-    SampleHistory& history = monitorState.history;
-    history.historyPercent[history.historyNext] = percent;
-    history.historyTime[history.historyNext] = time;
-    history.historyNext = (history.historyNext + 1) % SampleHistory::capacity;
 }
 
 void fillHistory(int count) {

@@ -6,7 +6,6 @@
 
 #include "fakes/FakeSound.h"
 #include "fakes/FakeWindowSystem.h"
-#include "platform/Clock.h"
 #include "platform/linux/LinuxBatteryDriver.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxSharedMemory.h"
@@ -53,7 +52,3 @@ class BenchRun {
 
 // Fills the history with count samples, falling from 100 %, one a second.
 void fillHistory(int count);
-
-// Puts one sample of percent at time in the history, as a tick does (its other fields as
-// they were).
-void addSample(int percent, const SystemTime& time);

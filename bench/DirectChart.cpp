@@ -12,6 +12,13 @@
 #include "platform/qt/QtCanvas.h"
 #include "storage/Settings.h"
 
+void addSample(int percent, const SystemTime& time) {
+    SampleHistory& history = monitorState.history;
+    history.historyPercent[history.historyNext] = percent;
+    history.historyTime[history.historyNext] = time;
+    history.historyNext = (history.historyNext + 1) % SampleHistory::capacity;
+}
+
 namespace {
 
 QColor colour(Rgb rgb) {

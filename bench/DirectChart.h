@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
+
+// Puts one sample of percent at time in the history the chart draws from, as a tick does
+// (its other fields as they were).
+void addSample(int percent, const SystemTime& time);
+
 // The charge chart's picture drawn straight with QPainter, from the same state as the
 // program's chart (history, rates, settings, the run's slot set): the floor of the chart
 // benchmarks. Its fonts are made once, as any direct drawing would keep them.
