@@ -50,8 +50,7 @@ void PopupWindow::setLayered(Rgb colourKey, std::uint8_t alpha) {
     keyed_ = true;
     colourKey_ = qRgb(colourKey.red, colourKey.green, colourKey.blue);
     shape_.clear();
-    shapeSet_ = false;
-    shown_ = QImage();
+    shown_ = QImage();  // and so no shape set
     pictureDone();
 }
 
@@ -61,6 +60,12 @@ void PopupWindow::addTool(int toolId, const Rect& rect) {
 }
 
 void PopupWindow::pictureDone() {
+    // A picture the same as the one shown shows nothing new, and has its shape: the mini
+    // monitor's usually is, and showing one (Qt's repaint and the copy to the display)
+    // costs more than drawing it.
+    if (!shown_.isNull() && image_ == shown_) {
+        return;
+    }
     if (keyed_ && !image_.isNull()) {
         // The shape as runs of pixels of one row that are not the colour key, in the
         // row-then-column order that a region takes them in.
@@ -85,19 +90,14 @@ void PopupWindow::pictureDone() {
                 }
             }
         }
-        // The shape changes only when a bar's length does: most pictures set nothing.
-        if (!shapeSet_ || runs != shape_) {
-            shapeSet_ = true;
+        // The shape changes only when a bar's length does: most new pictures set nothing.
+        // (Nothing shown yet since the window was layered: no shape set either.)
+        if (shown_.isNull() || runs != shape_) {
             shape_ = std::move(runs);
             QRegion region;
             region.setRects(shape_.data(), static_cast<int>(shape_.size()));
             setMask(region);
         }
-    }
-    // A picture the same as the one shown shows nothing new: the mini monitor's usually is,
-    // and showing one (Qt's repaint and the copy to the display) costs more than drawing it.
-    if (!shown_.isNull() && image_ == shown_) {
-        return;
     }
     shown_ = image_.copy();
     update();

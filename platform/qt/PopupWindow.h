@@ -52,7 +52,6 @@ class PopupWindow : public TemplateWindow {
     QImage shown_;              // the picture last asked to be shown
     CanvasCache canvasCache_;   // fonts and kept pictures, from paint to paint
     std::vector<QRect> shape_;  // the last shape set: the pixels that are not the colour key
-    bool shapeSet_ = false;
     std::vector<Tool> tools_;
     int tipMaxWidth_ = 0;
 };
