@@ -4,7 +4,6 @@
 #include "mini/MiniMonitorState.h"
 #include "monitor/MonitorState.h"
 #include "platform/qt/IconImages.h"
-#include "storage/Settings.h"
 
 void drawDirectBars(QPainter& p, int width, int height) {
     static const char* const icons[] = {"SMALLSLOT1", "SMALLSLOT2", "SMALLSLOT3", "SMALLSLOT4"};
@@ -14,17 +13,12 @@ void drawDirectBars(QPainter& p, int width, int height) {
     }
     const BatterySlotSet& set = *monitorState.runSlotSet;
     const QColor fill = powerStatus.ACLineStatus == AC_LINE_ONLINE ? Qt::green : Qt::red;
-    const float threshold = static_cast<float>(settings.record.flashThresholdPercent);
     int k = 0;
     for (int slot = 0; slot < BatterySlotSet::slotCount; ++slot) {
         if (!set.statusValid[slot]) {
             continue;
         }
-        QColor colour = fill;
-        if (barFlashing[slot] == 1) {
-            colour = barFlashPhase[slot] == 1 ? Qt::black : fill;
-            barFlashPhase[slot] = barFlashPhase[slot] == 1 ? 0 : 1;
-        }
+        const QColor colour = miniBarTurnsBlack(slot) ? QColor(Qt::black) : fill;
         const int y = miniBarOrigin(k);
         p.drawImage(0, y - 4, smallIcon(icons[k]));
         p.fillRect(16, y - 1, 102, 12, Qt::black);  // the frame and its black inside
@@ -35,7 +29,7 @@ void drawDirectBars(QPainter& p, int width, int height) {
         for (int x = 28; x <= 108; x += 10) {
             p.fillRect(x, y, 1, 11, Qt::black);
         }
-        barFlashing[slot] = set.percent[slot] < threshold ? 1 : 0;
+        noteMiniBarFlashing(slot, set.percent[slot]);
         ++k;
     }
 }

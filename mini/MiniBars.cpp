@@ -48,6 +48,22 @@ int miniFillPixels(float percent) {
     return whole < miniWidth - miniFillLeft ? whole : miniWidth - miniFillLeft;
 }
 
+bool miniBarTurnsBlack(int slot) {
+    if (barFlashing[slot] != 1) {
+        return false;
+    }
+    if (barFlashPhase[slot] == 1) {
+        barFlashPhase[slot] = 0;
+        return true;
+    }
+    barFlashPhase[slot] = 1;
+    return false;
+}
+
+void noteMiniBarFlashing(int slot, float percent) {
+    barFlashing[slot] = percent < static_cast<float>(settings.record.flashThresholdPercent) ? 1 : 0;
+}
+
 void paintMiniBars() {
     if (!monitorState.runSlotSet) {
         return;  // the window lives only during a run; nothing to show without one
@@ -62,21 +78,12 @@ void paintMiniBars() {
     const Rect client = ports.windowSystem->clientRect(miniWindow);
     canvas->fillRect(0, 0, client.right, client.bottom, ports.windowSystem->windowColour());
     canvas->selectBrush(Brush{black});  // fills the frames
-    const float threshold = static_cast<float>(settings.record.flashThresholdPercent);
     int k = 0;
     for (int slot = 0; slot < BatterySlotSet::slotCount; ++slot) {
         if (!set.statusValid[slot]) {
             continue;
         }
-        Rgb colour = fill;
-        if (barFlashing[slot] == 1) {
-            if (barFlashPhase[slot] == 1) {
-                colour = black;
-                barFlashPhase[slot] = 0;
-            } else {
-                barFlashPhase[slot] = 1;
-            }
-        }
+        const Rgb colour = miniBarTurnsBlack(slot) ? black : fill;
         const int y = miniBarOrigin(k);
         canvas->drawIcon(0, y - 4, barIcons[k]);
         canvas->rectangle(frameLeft, y - 1, frameRight, y + 11);
@@ -89,7 +96,7 @@ void paintMiniBars() {
             canvas->lineTo(x, y + 11);  // rows y to y + 10
         }
         // Takes effect from the next paint on.
-        barFlashing[slot] = set.percent[slot] < threshold ? 1 : 0;
+        noteMiniBarFlashing(slot, set.percent[slot]);
         ++k;
     }
 }

@@ -26,6 +26,14 @@ int miniWholePercent(float percent);
 // room left of the window's right edge (a charge above 100 % fills past the frame).
 int miniFillPixels(float percent);
 
+// Whether the bar of slot shows black in this paint instead of its fill's colour, moving a
+// flashing bar's phase on: a flashing bar alternates, its colour first.
+bool miniBarTurnsBlack(int slot);
+
+// Notes whether the bar of slot, at percent, flashes from the next paint on: below the
+// flash threshold of the settings.
+void noteMiniBarFlashing(int slot, float percent);
+
 // Re-queries the run's batteries and draws every bar into miniWindow: one picture of the
 // whole window, shown in one step. Advances each blinking bar's phase.
 void paintMiniBars();
