@@ -25,6 +25,7 @@
 #include "platform/linux/StandardError.h"
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/FirstFrame.h"
+#include "platform/qt/FontConfigLoading.h"
 #include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     StandardErrorLines standardError;  // every line of the program's own, never waiting
+    FontConfigLoading fontConfig;      // while the display and Qt's plugins load
     DisplayApplication application(argc, argv, standardError);
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
     });
 
     std::vector<const char*> arguments(argv, argv + argc);
+    fontConfig.wait();  // the first window measures its text
     const int code = runQuenvor(argc, arguments.data());
     // After a signal the loops have ended without the main window's end: it runs here, as
     // "Exit" runs it (nothing when "Exit" ran already).
