@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cstring>
 
 #include "platform/qt/FontFaces.h"
 #include "platform/qt/QtCanvas.h"
@@ -18,6 +19,16 @@ Qt::WindowFlags popupFlags(const PopupStyle& style) {
         flags |= Qt::WindowStaysOnTopHint;
     }
     return flags;
+}
+
+// Whether two pictures hold the same bytes. Qt's own compare of 32-bit pictures without
+// alpha masks the fourth byte of every pixel in turn; the raster engine always writes it
+// the same, and were it ever to differ, the picture would only be shown once more.
+bool sameBytes(const QImage& a, const QImage& b) {
+    return a.size() == b.size() && a.format() == b.format() &&
+           a.bytesPerLine() == b.bytesPerLine() &&
+           std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) ==
+               0;
 }
 
 }  // namespace
@@ -63,7 +74,7 @@ void PopupWindow::pictureDone() {
     // A picture the same as the one shown shows nothing new, and has its shape: the mini
     // monitor's usually is, and showing one (Qt's repaint and the copy to the display)
     // costs more than drawing it.
-    if (!shown_.isNull() && image_ == shown_) {
+    if (!shown_.isNull() && sameBytes(image_, shown_)) {
         return;
     }
     if (keyed_ && !image_.isNull()) {
