@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/qt/QtCanvas.h"
 
@@ -21,6 +22,31 @@ void CanvasCache::copyRegion(QPainter& painter, const QImage& source, const QReg
             painter.drawImage(piece.topLeft(), source, piece);
         }
     }
+}
+
+bool CanvasCache::copyPixels(const QImage& source, QImage& target, const QRegion& region) {
+    if (source.size() != target.size() || source.format() != target.format() ||
+        source.depth() % 8 != 0) {
+        return false;
+    }
+    const auto bytes = static_cast<std::size_t>(source.depth() / 8);
+    uchar* const to = target.bits();
+    const uchar* const from = source.constBits();
+    const auto toLine = static_cast<std::size_t>(target.bytesPerLine());
+    const auto fromLine = static_cast<std::size_t>(source.bytesPerLine());
+    for (const QRect& whole : region) {
+        const QRect rect = whole & source.rect();
+        if (rect.isEmpty()) {
+            continue;
+        }
+        const auto left = static_cast<std::size_t>(rect.left()) * bytes;
+        const auto width = static_cast<std::size_t>(rect.width()) * bytes;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const auto row = static_cast<std::size_t>(y);
+            std::memcpy(to + row * toLine + left, from + row * fromLine + left, width);
+        }
+    }
+    return true;
 }
 
 QRegion CanvasCache::unionOf(std::span<const QRect> rects) {

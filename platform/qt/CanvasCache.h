@@ -33,6 +33,13 @@ class CanvasCache {
     // window thread waits for them anyway.
     static void copyRegion(QPainter& painter, const QImage& source, const QRegion& region);
 
+    // Copies the pixels of source within region into target, of the same size and format,
+    // row by row: a restore of many small pieces, where each drawing call of Qt's would cost
+    // more than its bytes. A painter may be active on target (its pixels are its own then:
+    // Qt copies an image that is painted on rather than share it). False, with nothing
+    // copied, where the images differ in size or format or a pixel is not whole bytes.
+    static bool copyPixels(const QImage& source, QImage& target, const QRegion& region);
+
     // The union of rects, halves first: adding rectangles one by one to a region of many
     // costs a pass over the region each.
     static QRegion unionOf(std::span<const QRect> rects);

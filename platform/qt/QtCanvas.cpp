@@ -140,7 +140,9 @@ int QtCanvas::advance(const std::string& text, const QString& string) {
 void QtCanvas::drawnLine(QPoint from, QPoint to) {
     const QRect box(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
                     QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
-    drawn(box, std::max(pen_.width, 1) + 1);
+    // A thin line's pixels lie within the box of its end points (a pixel more for rounding);
+    // a wide one's round caps and joins reach half its width beyond them.
+    drawn(box, pen_.width > 1 ? pen_.width + 1 : 1);
 }
 
 void QtCanvas::rectangle(int left, int top, int right, int bottom) {
@@ -293,9 +295,11 @@ bool QtCanvas::drawKept(int key) {
     const bool partly = restorable_ && cache_.restoreKey == key && restoredFrom_ < 0 &&
                         drawn_.isEmpty() && changed_.isEmpty();
     const QRegion restored = partly ? cache_.drawnOverKept : QRegion(image_.rect());
-    painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    CanvasCache::copyRegion(painter_, found->second, restored);
-    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!CanvasCache::copyPixels(found->second, image_, restored)) {
+        painter_.setCompositionMode(QPainter::CompositionMode_Source);
+        CanvasCache::copyRegion(painter_, found->second, restored);
+        painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     changed_ += drawn_ + restored;
     drawn_ = QRegion();
     restoredFrom_ = key;
