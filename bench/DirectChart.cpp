@@ -229,11 +229,9 @@ KeptChart::KeptChart(int width, int height) : background_(width, height, QImage:
 }
 
 void KeptChart::paint() {
+    // Row by row, the cheapest copy of many small pieces (see copyPixels).
+    CanvasCache::copyPixels(background_, image_, drawn_);
     QPainter p(&image_);
-    // In pieces, as the cheapest copy Qt's raster engine makes (see copyRegion).
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    CanvasCache::copyRegion(p, background_, drawn_);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setBackground(Qt::white);
     p.setBackgroundMode(Qt::OpaqueMode);
     drawnRects_.clear();
