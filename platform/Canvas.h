@@ -46,6 +46,11 @@ struct TextExtent {
 
 enum class BackgroundMode { Opaque, Transparent };
 
+// What a canvas starts with.
+inline constexpr Pen startPen{PenStyle::Solid, 1, {0, 0, 0}};
+inline constexpr Brush startBrush{{255, 255, 255}};
+inline constexpr Font startFont{"Liberation Sans", 16, 0, 0};
+
 // Drawing into a window's picture, in pixels with y growing downwards. It starts with a
 // solid black pen of width 1, a white brush, a default font, black text and an opaque
 // white background; the select calls return what was selected before.

@@ -48,9 +48,36 @@ std::unique_ptr<Canvas> PopupWindow::canvas() {
     if (image_.size() != size()) {
         image_ = QImage(size(), QImage::Format_RGB32);
         image_.fill(Qt::white);
+        steady_ = false;
     }
-    return std::make_unique<QtCanvas>(
-        image_, [this] { pictureDone(); }, &canvasCache_);
+    // Recorded first: the mini monitor's picture is usually the last one again, and then
+    // drawing it is all its paint would cost.
+    return std::make_unique<PictureRecorder>(
+        [this] {
+            return std::make_unique<QtCanvas>(
+                image_, [this] { pictureDone(); }, &canvasCache_);
+        },
+        [this](RecordedPicture&& picture, bool drawn) {
+            pictureRecorded(std::move(picture), drawn);
+        });
+}
+
+void PopupWindow::pictureRecorded(RecordedPicture&& picture, bool drawn) {
+    if (drawn) {
+        steady_ = false;  // drawn as it was made, and shown
+        return;
+    }
+    // The same calls over the same picture draw the same pixels: a picture whose drawing
+    // left the shown one as it was leaves it so again.
+    if (steady_ && !shown_.isNull() && picture == lastPicture_) {
+        return;
+    }
+    {
+        QtCanvas canvas(image_, nullptr, &canvasCache_);
+        picture.drawOn(canvas);
+    }
+    steady_ = pictureDone();
+    lastPicture_ = std::move(picture);
 }
 
 void PopupWindow::setLayered(Rgb colourKey, std::uint8_t alpha) {
@@ -70,12 +97,12 @@ void PopupWindow::addTool(int toolId, const Rect& rect) {
         Tool{toolId, QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1))});
 }
 
-void PopupWindow::pictureDone() {
+bool PopupWindow::pictureDone() {
     // A picture the same as the one shown shows nothing new, and has its shape: the mini
     // monitor's usually is, and showing one (Qt's repaint and the copy to the display)
     // costs more than drawing it.
     if (!shown_.isNull() && sameBytes(image_, shown_)) {
-        return;
+        return true;
     }
     if (keyed_ && !image_.isNull()) {
         // The shape as runs of pixels of one row that are not the colour key, in the
@@ -112,6 +139,7 @@ void PopupWindow::pictureDone() {
     }
     shown_ = image_.copy();
     update();
+    return false;
 }
 
 void PopupWindow::paintEvent(QPaintEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "platform/WindowSystem.h"
 #include "platform/qt/CanvasCache.h"
+#include "platform/qt/PictureRecorder.h"
 #include "platform/qt/TemplateWindow.h"
 
 // A borderless tool window of the owner, placed in screen pixels, whose picture the
@@ -41,7 +42,9 @@ class PopupWindow : public TemplateWindow {
         QRect rect;
     };
 
-    void pictureDone();
+    void pictureRecorded(RecordedPicture&& picture, bool drawn);
+    // Shows the picture drawn, unless it is the one shown; returns whether it was.
+    bool pictureDone();
     void sendMouse(MessageKind kind, QMouseEvent* event);
     bool showTip(const QPoint& position, const QPoint& globalPosition);
 
@@ -49,7 +52,11 @@ class PopupWindow : public TemplateWindow {
     bool keyed_ = false;
     QRgb colourKey_ = 0;
     QImage image_;
-    QImage shown_;              // the picture last asked to be shown
+    QImage shown_;  // the picture last asked to be shown
+    // The last picture recorded and drawn, and whether drawing it left the picture shown as
+    // it was: then drawing it once more would too.
+    RecordedPicture lastPicture_;
+    bool steady_ = false;
     CanvasCache canvasCache_;   // fonts and kept pictures, from paint to paint
     std::vector<QRect> shape_;  // the last shape set: the pixels that are not the colour key
     std::vector<Tool> tools_;

@@ -66,9 +66,9 @@ class QtCanvas : public Canvas {
     QRegion changed_;                // changed before that
     int restoredFrom_ = -1;
     std::function<void()> done_;
-    Pen pen_{PenStyle::Solid, 1, {0, 0, 0}};
-    Brush brush_{{255, 255, 255}};
-    Font font_{"Liberation Sans", 16, 0, 0};
+    Pen pen_ = startPen;
+    Brush brush_ = startBrush;
+    Font font_ = startFont;
     const CanvasCache::MadeFont* madeFont_ = nullptr;  // looked up at the first text
     const CanvasCache::MadeFont* measuredFont_ = nullptr;
     std::string measuredText_;

@@ -167,8 +167,9 @@ class PaintCount : public QObject {
     }
 };
 
-// A picture the same as the one shown is drawn but not shown again; a changed one is, and
-// so is every picture of a flashing bar.
+// A picture the same as the one shown is not shown again, nor drawn again once its drawing
+// has left the picture as it was; a changed one is, and so is every picture of a flashing
+// bar.
 TEST_F(QtMiniMonitorTest, OnlyAChangedPictureIsShownAgain) {
     settings.record.flashThresholdPercent = 10;
     PopupWindow* mini = open({battery(500), battery(750)});
@@ -181,8 +182,10 @@ TEST_F(QtMiniMonitorTest, OnlyAChangedPictureIsShownAgain) {
     repaint();
     const PaintCount count(mini);
     repaint();
+    const qint64 drawn = mini->image().cacheKey();
     repaint();
     EXPECT_EQ(count.paints, 0) << "the same picture was shown again";
+    EXPECT_EQ(mini->image().cacheKey(), drawn) << "the same picture was drawn again";
 
     driver.interfaces[0].status->Capacity = 250;
     repaint();

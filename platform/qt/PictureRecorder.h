@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+// The calls that draw one picture, in turn, to be compared with another picture's and
+// drawn onto a canvas.
+struct RecordedPicture {
+    struct Call {
+        enum class Op : std::uint8_t {
+            Pen,         // a: style, b: width, colour
+            Brush,       // colour
+            Font,        // text: face, a: height, b: weight, c: escapement
+            TextColour,  // colour
+            Mode,        // a: the background mode
+            Rectangle,   // a, b, c, d: left, top, right, bottom
+            MoveTo,      // a, b: x, y
+            LineTo,      // a, b: x, y
+            Polyline,    // a: how many points it takes from points, after those of the ones before
+            Text,        // a, b: x, y, text
+            Fill,        // a, b, c, d: left, top, right, bottom, colour
+            Icon,        // a, b: x, y, text: the icon's name
+        };
+        Op op;
+        int a = 0, b = 0, c = 0, d = 0;
+        Rgb colour{};
+        std::string text;
+        bool operator==(const Call&) const = default;
+    };
+
+    std::vector<Call> calls;
+    std::vector<Point> points;  // every polyline's points, one polyline after another
+
+    bool operator==(const RecordedPicture& other) const;
+    void drawOn(Canvas& canvas) const;
+};
+
+// A canvas that records what is drawn. The calls whose answer only a real canvas knows
+// (a text's extent, kept pictures) open one: it draws what was recorded so far, and all
+// that follows goes straight to it.
+class PictureRecorder : public Canvas {
+  public:
+    using Open = std::function<std::unique_ptr<Canvas>()>;
+    // Gets the picture when the recorder goes, and whether it was drawn already (then the
+    // real canvas has shown it).
+    using Done = std::function<void(RecordedPicture&& picture, bool drawn)>;
+
+    PictureRecorder(Open open, Done done);
+    ~PictureRecorder() override;
+    PictureRecorder(const PictureRecorder&) = delete;
+    PictureRecorder& operator=(const PictureRecorder&) = delete;
+
+    Pen selectPen(const Pen& pen) override;
+    Brush selectBrush(const Brush& brush) override;
+    Font selectFont(const Font& font) override;
+    void setTextColour(Rgb colour) override;
+    void setBackgroundMode(BackgroundMode mode) override;
+    void rectangle(int left, int top, int right, int bottom) override;
+    void moveTo(int x, int y) override;
+    void lineTo(int x, int y) override;
+    void polylineTo(std::span<const Point> points) override;
+    void textOut(int x, int y, const std::string& text) override;
+    TextExtent textExtent(const std::string& text) override;
+    void fillRect(int left, int top, int right, int bottom, Rgb colour) override;
+    void drawIcon(int x, int y, const char* name) override;
+    void keep(int key) override;
+    bool drawKept(int key) override;
+
+  private:
+    // The real canvas, opened at the first call that needs it.
+    Canvas& direct();
+
+    RecordedPicture picture_;
+    Open open_;
+    Done done_;
+    std::unique_ptr<Canvas> direct_;
+    Pen pen_ = startPen;
+    Brush brush_ = startBrush;
+    Font font_ = startFont;
+};
