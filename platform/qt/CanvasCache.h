@@ -25,6 +25,13 @@ class CanvasCache {
     // The Qt font for font, made on first use.
     const MadeFont& font(const Font& font);
 
+    // The advance of text (UTF-8) in made: as measured in this paint or the one before, else
+    // measured now. A chart's labels are mostly the last paint's, and measuring one shapes
+    // it as drawing it does.
+    int advance(const MadeFont& made, const std::string& text);
+    // Forgets the advances that the paint now ending did not ask for.
+    void paintEnded();
+
     std::map<int, QImage> pictures;
 
     // Copies the parts of source within region onto painter's device, in pieces small
@@ -63,4 +70,11 @@ class CanvasCache {
         std::unique_ptr<MadeFont> made;
     };
     std::vector<Entry> fonts_;
+    struct Advance {
+        const MadeFont* font;
+        std::string text;
+        int advance;
+    };
+    std::vector<Advance> lastAdvances_;  // asked for by the paint before
+    std::vector<Advance> advances_;      // by this one
 };

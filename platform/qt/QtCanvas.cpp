@@ -33,6 +33,7 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache
 
 QtCanvas::~QtCanvas() {
     painter_.end();
+    cache_.paintEnded();
     cache_.restoreKey = restoredFrom_;
     if (restoredFrom_ >= 0) {
         settleDrawn();  // what was drawn matters only over a kept picture
@@ -128,15 +129,6 @@ void QtCanvas::settleDrawn() {
     }
 }
 
-int QtCanvas::advance(const std::string& text, const QString& string) {
-    if (measuredFont_ != madeFont_ || measuredText_ != text) {
-        measuredFont_ = madeFont_;
-        measuredText_ = text;
-        measuredAdvance_ = madeFont_->metrics.horizontalAdvance(string);
-    }
-    return measuredAdvance_;
-}
-
 void QtCanvas::drawnLine(QPoint from, QPoint to) {
     const QRect box(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
                     QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
@@ -225,7 +217,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
     const QString string = QString::fromUtf8(text.c_str());
     const QFontMetrics& metrics = madeFont_->metrics;
     // The text's cell, with room for glyphs that reach beyond it (bearings, accents).
-    const int width = advance(text, string);
+    const int width = cache_.advance(*madeFont_, text);
     const QRect cell(0, 0, width, metrics.height());
     const int overhang = metrics.height() / 2 + 2;
     if (font_.escapement != 0) {
@@ -257,7 +249,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
 
 TextExtent QtCanvas::textExtent(const std::string& text) {
     applyFont();
-    return {advance(text, QString::fromUtf8(text.c_str())), madeFont_->metrics.height()};
+    return {cache_.advance(*madeFont_, text), madeFont_->metrics.height()};
 }
 
 void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {

@@ -50,9 +50,6 @@ class QtCanvas : public Canvas {
     void drawnLine(QPoint from, QPoint to);
     // Folds the rectangles noted since the last call into drawn_.
     void settleDrawn();
-    // The advance of text in the selected font; a text measured and then drawn is shaped
-    // once.
-    int advance(const std::string& text, const QString& string);
 
     QImage& image_;
     std::unique_ptr<CanvasCache> ownCache_;
@@ -70,9 +67,6 @@ class QtCanvas : public Canvas {
     Brush brush_ = startBrush;
     Font font_ = startFont;
     const CanvasCache::MadeFont* madeFont_ = nullptr;  // looked up at the first text
-    const CanvasCache::MadeFont* measuredFont_ = nullptr;
-    std::string measuredText_;
-    int measuredAdvance_ = 0;
     Rgb textColour_{0, 0, 0};
     BackgroundMode mode_ = BackgroundMode::Opaque;
     int x_ = 0;

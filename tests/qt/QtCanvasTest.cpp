@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include "platform/qt/CanvasCache.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace {
@@ -55,6 +56,27 @@ TEST(QtCanvas, FontsHaveTheCellHeightAskedFor) {
         const QFont font = QtCanvas::qtFont(Font{"Arial", height, 0, 0});
         EXPECT_LE(QFontMetrics(font).height(), height);
         EXPECT_GE(QFontMetrics(font).height(), height - 2);
+    }
+}
+
+// The advances a control's canvases keep from paint to paint are those of each text in
+// each font, whichever was measured before.
+TEST(QtCanvas, TextExtentsFollowTheFontFromPaintToPaint) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    CanvasCache cache;
+    const Font small{"Arial", 11, 0, 0};
+    const Font large{"Arial", 24, 700, 0};
+    for (const Font& font : {small, large, small, large}) {
+        QtCanvas canvas(image, nullptr, &cache);
+        canvas.selectFont(font);
+        const QFontMetrics metrics(QtCanvas::qtFont(font));
+        for (const char* text : {"100%", "12:00:05"}) {
+            EXPECT_EQ(canvas.textExtent(text).cx, metrics.horizontalAdvance(text))
+                << text << " at " << font.height;
+            canvas.textOut(0, 0, text);
+            EXPECT_EQ(canvas.textExtent(text).cx, metrics.horizontalAdvance(text))
+                << text << " at " << font.height << ", drawn";
+        }
     }
 }
 
