@@ -56,7 +56,7 @@ void DirectChart::text(QPainter& p, const MadeFont& font, const MadeFont*& selec
         selected = &font;
     }
     const int slack = font.metrics.height() / 2;
-    const int width = advance >= 0 ? advance : font.metrics.horizontalAdvance(string);
+    const int width = advance >= 0 ? advance : advances_.advance(font.metrics, text);
     const QRect cell(0, 0, width, font.metrics.height());
     drawn.push_back(QTransform::fromTranslate(x, y)
                         .rotate(font.upwards ? -90.0 : 0.0)
@@ -212,11 +212,12 @@ void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn
         const int lineHeight = summary_.metrics.height();
         const int ys[3] = {10, lineHeight + 20, lineHeight + 20 + lineHeight + 10};
         for (int i = 0; i < 3; ++i) {
-            const int lineWidth = summary_.metrics.horizontalAdvance(QString::fromUtf8(lines[i]));
+            const int lineWidth = advances_.advance(summary_.metrics, lines[i]);
             text(p, summary_, selected, width - lineWidth - 5, ys[i], lines[i], false, drawn,
                  lineWidth);
         }
     }
+    advances_.paintEnded();
 }
 
 KeptChart::KeptChart(int width, int height) : background_(width, height, QImage::Format_RGB32) {

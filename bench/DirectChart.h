@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/qt/TextAdvances.h"
 
 // Puts one sample of percent at time in the history the chart draws from, as a tick does
 // (its other fields as they were).
@@ -16,7 +17,8 @@ void addSample(int percent, const SystemTime& time);
 
 // The charge chart's picture drawn straight with QPainter, from the same state as the
 // program's chart (history, rates, settings, the run's slot set): the floor of the chart
-// benchmarks. Its fonts are made once, as any direct drawing would keep them.
+// benchmarks. Its fonts are made once, as any direct drawing would keep them; each
+// drawChanging is a paint.
 class DirectChart {
   public:
     DirectChart();
@@ -44,6 +46,8 @@ class DirectChart {
     MadeFont grid_;
     MadeFont time_;
     MadeFont summary_;
+    // A text's advance is measured once in two paints that draw it, as the program does.
+    mutable TextAdvances advances_;
 };
 
 // The least a paint of the chart must do when, as the program does, the field is kept from

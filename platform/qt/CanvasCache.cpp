@@ -6,25 +6,6 @@
 
 #include "platform/qt/QtCanvas.h"
 
-int CanvasCache::advance(const MadeFont& made, const std::string& text) {
-    const auto same = [&](const Advance& a) { return a.font == &made && a.text == text; };
-    if (const auto found = std::find_if(advances_.begin(), advances_.end(), same);
-        found != advances_.end()) {
-        return found->advance;
-    }
-    const auto last = std::find_if(lastAdvances_.begin(), lastAdvances_.end(), same);
-    const int measured = last != lastAdvances_.end()
-                             ? last->advance
-                             : made.metrics.horizontalAdvance(QString::fromUtf8(text.c_str()));
-    advances_.push_back(Advance{&made, text, measured});
-    return measured;
-}
-
-void CanvasCache::paintEnded() {
-    lastAdvances_.swap(advances_);
-    advances_.clear();
-}
-
 void CanvasCache::copyRegion(QPainter& painter, const QImage& source, const QRegion& region) {
     // Qt shares a drawing of 96 rows or more, or of many pixels, out among threads.
     constexpr int piecePixels = 32768;

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/qt/TextAdvances.h"
 
 // What the Qt canvases of one control keep from paint to paint: the Qt fonts made for the
-// system's fonts, with their metrics (finding a font's pixel size takes a search), and the
-// pictures a drawing keeps for the parts that change only with the control's size.
+// system's fonts, with their metrics (finding a font's pixel size takes a search), the
+// advances of their texts, and the pictures a drawing keeps for the parts that change only
+// with the control's size.
 class CanvasCache {
   public:
     struct MadeFont {
@@ -25,12 +27,8 @@ class CanvasCache {
     // The Qt font for font, made on first use.
     const MadeFont& font(const Font& font);
 
-    // The advance of text (UTF-8) in made: as measured in this paint or the one before, else
-    // measured now. A chart's labels are mostly the last paint's, and measuring one shapes
-    // it as drawing it does.
-    int advance(const MadeFont& made, const std::string& text);
-    // Forgets the advances that the paint now ending did not ask for.
-    void paintEnded();
+    // The advances of the texts drawn and measured, from one paint to the next.
+    TextAdvances advances;
 
     std::map<int, QImage> pictures;
 
@@ -70,11 +68,4 @@ class CanvasCache {
         std::unique_ptr<MadeFont> made;
     };
     std::vector<Entry> fonts_;
-    struct Advance {
-        const MadeFont* font;
-        std::string text;
-        int advance;
-    };
-    std::vector<Advance> lastAdvances_;  // asked for by the paint before
-    std::vector<Advance> advances_;      // by this one
 };

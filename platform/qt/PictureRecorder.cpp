@@ -49,7 +49,8 @@ void RecordedPicture::drawOn(Canvas& canvas) const {
                 canvas.lineTo(call.a, call.b);
                 break;
             case Op::Polyline: {
-                const auto count = static_cast<std::size_t>(call.a);
+                const std::size_t count =
+                    std::min(static_cast<std::size_t>(call.a), points.size() - point);
                 canvas.polylineTo(std::span<const Point>(points).subspan(point, count));
                 point += count;
                 break;

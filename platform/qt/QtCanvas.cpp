@@ -33,7 +33,7 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache
 
 QtCanvas::~QtCanvas() {
     painter_.end();
-    cache_.paintEnded();
+    cache_.advances.paintEnded();
     cache_.restoreKey = restoredFrom_;
     if (restoredFrom_ >= 0) {
         settleDrawn();  // what was drawn matters only over a kept picture
@@ -217,7 +217,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
     const QString string = QString::fromUtf8(text.c_str());
     const QFontMetrics& metrics = madeFont_->metrics;
     // The text's cell, with room for glyphs that reach beyond it (bearings, accents).
-    const int width = cache_.advance(*madeFont_, text);
+    const int width = cache_.advances.advance(madeFont_->metrics, text);
     const QRect cell(0, 0, width, metrics.height());
     const int overhang = metrics.height() / 2 + 2;
     if (font_.escapement != 0) {
@@ -249,7 +249,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
 
 TextExtent QtCanvas::textExtent(const std::string& text) {
     applyFont();
-    return {cache_.advance(*madeFont_, text), madeFont_->metrics.height()};
+    return {cache_.advances.advance(madeFont_->metrics, text), madeFont_->metrics.height()};
 }
 
 void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {
