@@ -47,16 +47,10 @@ DirectChart::MadeFont DirectChart::make(const Font& font) {
 DirectChart::DirectChart()
     : grid_(make(gridLabelFont)), time_(make(timeLabelFont)), summary_(make(summaryFont)) {}
 
-void DirectChart::text(QPainter& p, const MadeFont& font, const MadeFont*& selected, int x, int y,
-                       const std::string& text, bool opaque, std::vector<QRect>& drawn,
-                       int advance) const {
-    const QString string = QString::fromUtf8(text.c_str());
-    if (selected != &font) {
-        p.setFont(font.font);
-        selected = &font;
-    }
+void DirectChart::text(QPainter& p, const MadeFont& font, int x, int y, const std::string& text,
+                       bool opaque, std::vector<QRect>& drawn, int advance) const {
     const int slack = font.metrics.height() / 2;
-    const int width = advance >= 0 ? advance : advances_.advance(font.metrics, text);
+    const int width = advance >= 0 ? advance : texts_.advance(font.metrics, text);
     const QRect cell(0, 0, width, font.metrics.height());
     drawn.push_back(QTransform::fromTranslate(x, y)
                         .rotate(font.upwards ? -90.0 : 0.0)
@@ -71,7 +65,7 @@ void DirectChart::text(QPainter& p, const MadeFont& font, const MadeFont*& selec
     }
     p.setPen(Qt::black);
     p.setBackgroundMode(Qt::TransparentMode);
-    p.drawText(x, y + font.metrics.ascent(), string);
+    texts_.draw(p, font.font, font.metrics, text, QPointF(x, y + font.metrics.ascent()));
     p.setBackgroundMode(Qt::OpaqueMode);
     if (font.upwards) {
         p.resetTransform();
@@ -91,7 +85,6 @@ void DirectChart::drawBackground(QPainter& p) const {
     const int w = chartRect.right;
     const int h = chartRect.bottom;
     std::vector<QRect> unused;
-    const MadeFont* selected = nullptr;
     p.fillRect(0, 0, w, h, colour(chartBrush.colour));
     QPen outline(Qt::black, 1);
     outline.setCosmetic(true);
@@ -106,14 +99,13 @@ void DirectChart::drawBackground(QPainter& p) const {
         p.setPen(thinPen(gridPen));
         p.drawLine(1, y, w - 1, y);
         std::snprintf(label, sizeof label, "%d%%", 100 - k);
-        text(p, grid_, selected, 5, y + 1, label, true, unused);
+        text(p, grid_, 5, y + 1, label, true, unused);
     }
 }
 
 void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn) const {
     const int w = chartRect.right;
     const int h = chartRect.bottom;
-    const MadeFont* selected = nullptr;
     const SampleHistory& history = monitorState.history;
     const auto line = [&](int x1, int y1, int x2, int y2, int slack) {
         drawn.push_back(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
@@ -142,7 +134,7 @@ void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn
         index %= SampleHistory::capacity;
         const SystemTime& t = history.historyTime[index];
         std::snprintf(label, sizeof label, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-        text(p, time_, selected, x + 1, h - 5, label, true, drawn);
+        text(p, time_, x + 1, h - 5, label, true, drawn);
     }
 
     const auto sampleY = [&](int index) {
@@ -212,12 +204,11 @@ void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn
         const int lineHeight = summary_.metrics.height();
         const int ys[3] = {10, lineHeight + 20, lineHeight + 20 + lineHeight + 10};
         for (int i = 0; i < 3; ++i) {
-            const int lineWidth = advances_.advance(summary_.metrics, lines[i]);
-            text(p, summary_, selected, width - lineWidth - 5, ys[i], lines[i], false, drawn,
-                 lineWidth);
+            const int lineWidth = texts_.advance(summary_.metrics, lines[i]);
+            text(p, summary_, width - lineWidth - 5, ys[i], lines[i], false, drawn, lineWidth);
         }
     }
-    advances_.paintEnded();
+    texts_.paintEnded();
 }
 
 KeptChart::KeptChart(int width, int height) : background_(width, height, QImage::Format_RGB32) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/qt/TextAdvances.h"
+#include "platform/qt/TextLayouts.h"
 
 // Puts one sample of percent at time in the history the chart draws from, as a tick does
 // (its other fields as they were).
@@ -38,16 +38,14 @@ class DirectChart {
     };
     static MadeFont make(const struct Font& font);
     // Draws text, whose advance is given when known (else -1), and adds its box to drawn.
-    // selected: the font the painter has, set anew only when it is another.
-    void text(QPainter& p, const MadeFont& font, const MadeFont*& selected, int x, int y,
-              const std::string& text, bool opaque, std::vector<QRect>& drawn,
-              int advance = -1) const;
+    void text(QPainter& p, const MadeFont& font, int x, int y, const std::string& text, bool opaque,
+              std::vector<QRect>& drawn, int advance = -1) const;
 
     MadeFont grid_;
     MadeFont time_;
     MadeFont summary_;
-    // A text's advance is measured once in two paints that draw it, as the program does.
-    mutable TextAdvances advances_;
+    // A text is measured and laid out once in two paints that draw it, as the program does.
+    mutable TextLayouts texts_;
 };
 
 // The least a paint of the chart must do when, as the program does, the field is kept from

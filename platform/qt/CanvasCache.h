@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/Canvas.h"
-#include "platform/qt/TextAdvances.h"
+#include "platform/qt/TextLayouts.h"
 
 // What the Qt canvases of one control keep from paint to paint: the Qt fonts made for the
-// system's fonts, with their metrics (finding a font's pixel size takes a search), the
-// advances of their texts, and the pictures a drawing keeps for the parts that change only
+// system's fonts, with their metrics (finding a font's pixel size takes a search), their
+// texts measured and laid out, and the pictures a drawing keeps for the parts that change only
 // with the control's size.
 class CanvasCache {
   public:
@@ -27,8 +27,8 @@ class CanvasCache {
     // The Qt font for font, made on first use.
     const MadeFont& font(const Font& font);
 
-    // The advances of the texts drawn and measured, from one paint to the next.
-    TextAdvances advances;
+    // The texts drawn and measured, from one paint to the next.
+    TextLayouts texts;
 
     std::map<int, QImage> pictures;
 

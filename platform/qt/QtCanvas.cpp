@@ -33,7 +33,7 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache
 
 QtCanvas::~QtCanvas() {
     painter_.end();
-    cache_.advances.paintEnded();
+    cache_.texts.paintEnded();
     cache_.restoreKey = restoredFrom_;
     if (restoredFrom_ >= 0) {
         settleDrawn();  // what was drawn matters only over a kept picture
@@ -214,10 +214,9 @@ void QtCanvas::polylineTo(std::span<const Point> points) {
 
 void QtCanvas::textOut(int x, int y, const std::string& text) {
     applyFont();
-    const QString string = QString::fromUtf8(text.c_str());
     const QFontMetrics& metrics = madeFont_->metrics;
     // The text's cell, with room for glyphs that reach beyond it (bearings, accents).
-    const int width = cache_.advances.advance(madeFont_->metrics, text);
+    const int width = cache_.texts.advance(madeFont_->metrics, text);
     const QRect cell(0, 0, width, metrics.height());
     const int overhang = metrics.height() / 2 + 2;
     if (font_.escapement != 0) {
@@ -239,7 +238,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
     }
     painter_.setBackgroundMode(Qt::TransparentMode);
     painter_.setPen(colourOf(textColour_));
-    painter_.drawText(x, y + metrics.ascent(), string);
+    cache_.texts.draw(painter_, madeFont_->font, metrics, text, QPointF(x, y + metrics.ascent()));
     if (font_.escapement != 0) {
         painter_.resetTransform();
     }
@@ -249,7 +248,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
 
 TextExtent QtCanvas::textExtent(const std::string& text) {
     applyFont();
-    return {cache_.advances.advance(madeFont_->metrics, text), madeFont_->metrics.height()};
+    return {cache_.texts.advance(madeFont_->metrics, text), madeFont_->metrics.height()};
 }
 
 void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {
