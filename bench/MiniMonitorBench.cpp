@@ -90,6 +90,10 @@ void miniPaint(benchmark::State& state, const BenchTree* tree) {
         return;
     }
     for (auto _ : state) {
+        // A changed picture each time: the fills turn from red to green and back, as the
+        // power line comes and goes.
+        powerStatus.ACLineStatus =
+            powerStatus.ACLineStatus == AC_LINE_ONLINE ? AC_LINE_OFFLINE : AC_LINE_ONLINE;
         paintMiniBars();
         run.window->repaint();  // shows the picture now, as the event loop would next
     }
