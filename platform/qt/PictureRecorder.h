@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct RecordedPicture {
 
     bool operator==(const RecordedPicture& other) const;
     void drawOn(Canvas& canvas) const;
+    // Makes one call on canvas; points: a polyline's own.
+    static void draw(const Call& call, std::span<const Point> points, Canvas& canvas);
 };
 
 // A canvas that records what is drawn. The calls whose answer only a real canvas knows
@@ -74,6 +77,8 @@ class PictureRecorder : public Canvas {
   private:
     // The real canvas, opened at the first call that needs it.
     Canvas& direct();
+    // Records call (with a polyline's points), or makes it on the real canvas once open.
+    void add(RecordedPicture::Call call, std::span<const Point> points = {});
 
     RecordedPicture picture_;
     Open open_;
