@@ -99,9 +99,9 @@ Font QtCanvas::selectFont(const Font& font) {
 }
 
 void QtCanvas::applyFont() {
+    // Only looked up: text is drawn as glyphs laid out in the font, not by the painter's.
     if (madeFont_ == nullptr) {
         madeFont_ = &cache_.font(font_);
-        painter_.setFont(madeFont_->font);
     }
 }
 
