@@ -14,7 +14,8 @@
 // way (BenchTrees' SinglePass over /sys/class/power_supply): the least that shows the same
 // live charge. The chart's window then also shows what the main window shows anew while it
 // samples: the count of samples and the run time, drawn as the program's value fields
-// (a sunken panel and the text), each only when it changes.
+// (a sunken panel and the text), each only when it changes. The bars' window keeps the
+// run time's text each second, as the program does for its hidden main window.
 //
 // The chart is DirectChart, the benchmarks' direct drawing of the program's chart.
 
@@ -156,6 +157,13 @@ class BareChart : public QWidget {
 class BareBars : public QWidget {
   public:
     BareBars(int intervalMs, bool read) : reading_(read) {
+        if (read) {
+            // The run's clock goes on each second behind the mini monitor, as in the program:
+            // its text is kept for the hidden main window, which shows it when it is opened.
+            connect(&clock_, &QTimer::timeout, this,
+                    [this] { formatHoursMinutesSeconds(++seconds_, runTime_, sizeof runTime_); });
+            clock_.start(1000);
+        }
         connect(&timer_, &QTimer::timeout, this, [this] {
             reading_.run();
             // As the program, a picture the same as the one shown is not shown again.
@@ -187,6 +195,9 @@ class BareBars : public QWidget {
     Reading reading_;
     QTimer timer_;
     std::vector<int> shown_;  // what the picture last shown was drawn from
+    QTimer clock_;
+    std::uint32_t seconds_ = 0;
+    char runTime_[16] = "00:00:00";
 };
 
 // The run's slot set over two discharging packs of 50000 mWh holding first and second
