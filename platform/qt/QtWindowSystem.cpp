@@ -36,7 +36,12 @@ Rect rectOf(const QRect& r) {
 
 }  // namespace
 
-QtWindowSystem::QtWindowSystem() {
+QtWindowSystem::QtWindowSystem()
+    : timers_([this](WindowHandle handle, int timerId) {
+          if (TemplateWindow* w = window(handle)) {
+              w->send(WindowMessage{MessageKind::Timer, timerId});
+          }
+      }) {
     // The templates' fonts, by fonts of the same metrics that Linux has.
     installFontSubstitutes();
     for (const int size : {16, 32, 48, 64}) {
@@ -98,6 +103,7 @@ void QtWindowSystem::destroyWindow(WindowHandle handle) {
     w->detachProcedure();
     destroying_.erase(handle);
     windows_.erase(handle);
+    timers_.killAll(handle);
     w->hide();
     w->deleteLater();  // it may be inside one of its own signals
 }
@@ -213,15 +219,13 @@ void QtWindowSystem::postQuit(int code) {
 }
 
 void QtWindowSystem::setTimer(WindowHandle handle, int timerId, std::uint32_t intervalMs) {
-    if (TemplateWindow* w = window(handle)) {
-        w->setTimer(timerId, intervalMs);
+    if (window(handle) != nullptr) {
+        timers_.set(handle, timerId, intervalMs);
     }
 }
 
 void QtWindowSystem::killTimer(WindowHandle handle, int timerId) {
-    if (TemplateWindow* w = window(handle)) {
-        w->killTimer(timerId);
-    }
+    timers_.kill(handle, timerId);
 }
 
 void QtWindowSystem::enableControl(WindowHandle handle, int controlId, bool enabled) {

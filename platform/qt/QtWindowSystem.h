@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/WindowSystem.h"
+#include "platform/qt/WindowTimers.h"
 
 class PopupWindow;
 class QWidget;
@@ -81,6 +82,7 @@ class QtWindowSystem : public WindowSystem {
 
   private:
     std::map<WindowHandle, TemplateWindow*> windows_;
+    WindowTimers timers_;
     WindowHandle next_ = 1;
     QIcon icon_;
     bool inLoop_ = false;

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTimerEvent>
 #include <QWindow>
 #include <algorithm>
 
@@ -105,33 +104,6 @@ ChartHost* TemplateWindow::chartHost(int id) const {
 
 QComboBox* TemplateWindow::combo(int id) const {
     return qobject_cast<QComboBox*>(control(id));
-}
-
-void TemplateWindow::setTimer(int timerId, std::uint32_t intervalMs) {
-    killTimer(timerId);
-    const int interval = static_cast<int>(std::min<std::uint32_t>(intervalMs, 0x7FFFFFFF));
-    // Precise: a coarse timer may fire up to 5 % early, and the run clock would then read
-    // a second short now and then.
-    qtTimers_[timerId] = startTimer(interval, Qt::PreciseTimer);
-}
-
-void TemplateWindow::killTimer(int timerId) {
-    const auto found = qtTimers_.find(timerId);
-    if (found != qtTimers_.end()) {
-        QObject::killTimer(found->second);
-        qtTimers_.erase(found);
-    }
-}
-
-void TemplateWindow::timerEvent(QTimerEvent* event) {
-    for (const auto& [systemId, qtId] : qtTimers_) {
-        if (qtId == event->timerId()) {
-            const int id = systemId;  // the map may change inside the procedure
-            send(WindowMessage{MessageKind::Timer, id});
-            return;
-        }
-    }
-    QWidget::timerEvent(event);
 }
 
 void TemplateWindow::requestPaint() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <map>
 #include <memory>
 
 #include "platform/WindowSystem.h"
@@ -38,8 +37,6 @@ class TemplateWindow : public QWidget {
     ChartHost* chartHost(int id) const;
     QComboBox* combo(int id) const;
 
-    void setTimer(int timerId, std::uint32_t intervalMs);
-    void killTimer(int timerId);
     void requestPaint();
     void setMinimumWholeSize(int width, int height);
 
@@ -60,7 +57,6 @@ class TemplateWindow : public QWidget {
     TemplateWindow(QtWindowSystem& system, WindowHandle handle, WindowProcedure procedure,
                    QWidget* owner, Qt::WindowFlags flags);
 
-    void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -81,7 +77,6 @@ class TemplateWindow : public QWidget {
     int baseX_ = 6;
     int baseY_ = 13;
     std::unique_ptr<TemplateControls> controls_;
-    std::map<int, int> qtTimers_;  // the system's timer id -> Qt's
     bool needsPaint_ = true;
     bool painting_ = false;
     QSize lastSize_;
