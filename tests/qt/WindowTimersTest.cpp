@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMetaObject>
-#include <QTimer>
 #include <chrono>
 #include <vector>
 
@@ -159,9 +158,7 @@ TEST(WindowTimers, MessagesOfOneWakeSeeWhatTheOnesBeforeDid) {
     WindowTimers modal([&](WindowHandle, int timerId) {
         if (timerId == 3 && !inLoop) {
             inLoop = true;
-            QEventLoop loop;
-            QTimer::singleShot(200, &loop, &QEventLoop::quit);
-            loop.exec();
+            runUntil([] { return false; }, milliseconds(200));
             inLoop = false;
         } else if (timerId == 1 && inLoop) {
             ++insideLoop;
