@@ -12,14 +12,17 @@
 //
 // After chart or bars, "read" reads the batteries too before each new picture, the least
 // way (BenchTrees' SinglePass over /sys/class/power_supply): the least that shows the same
-// live charge. The chart's window then also shows what the main window shows anew while it
-// samples: the count of samples and the run time, drawn as the program's value fields
-// (a sunken panel and the text), each only when it changes. The bars' window keeps the
-// run time's text each second, as the program does for its hidden main window.
+// live charge. It reads on a thread of its own, as a window that a slow battery must not
+// hold up does; "read here" reads on the window thread. The chart's window then also shows what the
+// main window shows anew while it samples: the count of samples and the run time, drawn as the
+// program's value fields (a sunken panel and the text), each only when it changes. The bars' window
+// keeps the run time's text each second, as the program does for its hidden main window.
 //
 // The chart is DirectChart, the benchmarks' direct drawing of the program's chart.
 
+#include <pthread.h>
 #include <qdrawutil.h>
+#include <sched.h>
 #include <QApplication>
 #include <QBitmap>
 #include <QLabel>
@@ -27,11 +30,16 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchTrees.h"
@@ -50,28 +58,93 @@
 
 namespace {
 
-// The least reading of the batteries, or none.
+// The least reading of the batteries, or none. A battery whose files answer slowly (an
+// embedded controller that stalls) must not hold up the window, so the reading is made on a
+// thread of its own, beside the window thread on its processor, and the window thread
+// waits a short while for it; with "here" it is made on the window thread instead (the
+// least reading, which a slow battery freezes).
 class Reading {
   public:
-    explicit Reading(bool wanted) {
-        if (wanted) {
+    enum class Way { None, Beside, Here };
+
+    explicit Reading(Way way) : way_(way) {
+        if (way != Way::None) {
             pass_ = std::make_unique<SinglePass>("/sys/class/power_supply");
         }
+        if (way == Way::Beside) {
+            thread_ = std::thread([this] { readWhenAsked(); });
+        }
     }
-    void run() const {
-        if (pass_) {
+    ~Reading() {
+        if (thread_.joinable()) {
+            quit_ = true;
+            asked_.release();
+            thread_.join();
+        }
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+    // True when the batteries were read: false while a slow reading is still under way.
+    bool run() {
+        if (way_ == Way::Here) {
             pass_->run();
         }
+        if (way_ != Way::Beside) {
+            return true;
+        }
+        if (underWay_ && !read_.try_acquire()) {
+            return false;
+        }
+        underWay_ = false;
+        if (const int cpu = sched_getcpu(); cpu >= 0 && cpu != besideCpu_) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(cpu, &set);
+            if (pthread_setaffinity_np(thread_.native_handle(), sizeof set, &set) == 0) {
+                besideCpu_ = cpu;
+            }
+        }
+        asked_.release();
+        underWay_ = !read_.try_acquire_for(std::chrono::milliseconds(25));
+        return !underWay_;
     }
 
   private:
+    void readWhenAsked() {
+        for (;;) {
+            asked_.acquire();
+            if (quit_) {
+                return;
+            }
+            pass_->run();
+            read_.release();
+        }
+    }
+
+    Way way_;
     std::unique_ptr<SinglePass> pass_;
+    std::counting_semaphore<2> asked_{0};  // a request, and the last one at the end
+    std::binary_semaphore read_{0};
+    std::atomic<bool> quit_{false};
+    bool underWay_ = false;
+    int besideCpu_ = -1;
+    std::thread thread_;
 };
+
+// The way of reading that the arguments from index i on ask for.
+Reading::Way readingWay(int argc, char** argv, int i) {
+    if (argc <= i || std::strcmp(argv[i], "read") != 0) {
+        return Reading::Way::None;
+    }
+    return argc > i + 1 && std::strcmp(argv[i + 1], "here") == 0 ? Reading::Way::Here
+                                                                 : Reading::Way::Beside;
+}
 
 class BareChart : public QWidget {
   public:
-    BareChart(QRect area, int intervalMs, bool read) : chart_(area), reading_(read) {
-        if (read) {
+    BareChart(QRect area, int intervalMs, Reading::Way read) : chart_(area), reading_(read) {
+        if (read != Reading::Way::None) {
             // What else the main window shows anew while it samples: the count of samples at
             // each, the run time each second (the program's fields at 1.5 pixels a unit).
             fields_ = true;
@@ -90,7 +163,9 @@ class BareChart : public QWidget {
             addSample();
         }
         connect(&timer_, &QTimer::timeout, this, [this] {
-            reading_.run();
+            if (!reading_.run()) {
+                return;  // the tick waits for its reading
+            }
             addSample();
             update(chart_);
             if (fields_) {
@@ -156,8 +231,8 @@ class BareChart : public QWidget {
 
 class BareBars : public QWidget {
   public:
-    BareBars(int intervalMs, bool read) : reading_(read) {
-        if (read) {
+    BareBars(int intervalMs, Reading::Way read) : reading_(read) {
+        if (read != Reading::Way::None) {
             // The run's clock goes on each second behind the mini monitor, as in the program:
             // its text is kept for the hidden main window, which shows it when it is opened.
             connect(&clock_, &QTimer::timeout, this,
@@ -165,7 +240,9 @@ class BareBars : public QWidget {
             clock_.start(1000);
         }
         connect(&timer_, &QTimer::timeout, this, [this] {
-            reading_.run();
+            if (!reading_.run()) {
+                return;  // the repaint waits for its reading
+            }
             // As the program, a picture the same as the one shown is not shown again.
             if (std::vector<int> state = directBarsState(); state != shown_) {
                 shown_ = std::move(state);
@@ -238,14 +315,13 @@ int main(int argc, char** argv) {
         createDrawingObjects(96);
         window = std::make_unique<BareChart>(
             QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])),
-            std::atoi(argv[8]), argc >= 10 && std::strcmp(argv[9], "read") == 0);
+            std::atoi(argv[8]), readingWay(argc, argv, 9));
     } else if (argc >= 5 && std::strcmp(argv[3], "bars") == 0) {
         // The mini monitor's picture on the two-pack fixture: packs at 50 and 75 %, on
         // battery power.
         powerStatus.ACLineStatus = AC_LINE_OFFLINE;
         startRunOfTwoPacks(driver, power, 25000, 37500);
-        window = std::make_unique<BareBars>(std::atoi(argv[4]),
-                                            argc >= 6 && std::strcmp(argv[5], "read") == 0);
+        window = std::make_unique<BareBars>(std::atoi(argv[4]), readingWay(argc, argv, 5));
     } else if (argc >= 4 && std::strcmp(argv[3], "text") == 0) {
         window = std::make_unique<QLabel>("Charge 100%   Remaining 2:33   Capacity 48000 mWh");
     } else {

@@ -116,56 +116,64 @@ echo "Resident memory a second after:"
 echo "  monitor $realRss kB   bare Qt window $bareRss kB   $(ratio "$realRss" "$bareRss") x" \
     "  bare window with text $textRss kB   $(ratio "$realRss" "$textRss") x"
 
-# Processor time (ms) of the programs in the arrays A, B and C over SECONDS each, in rounds:
-# sets cpuA, cpuB and cpuC.
-measureThree() {
+# Processor time (ms) of the programs in the arrays A, B, C and D over SECONDS each, in
+# rounds: sets cpuA, cpuB, cpuC and cpuD.
+measureFour() {
     local each
     each=$(awk -v s="$1" -v r="$rounds" 'BEGIN { printf "%.2f", s / r }')
-    cpuA=0 cpuB=0 cpuC=0
+    cpuA=0 cpuB=0 cpuC=0 cpuD=0
     for _ in $(seq "$rounds"); do
         cpuA=$(add "$cpuA" "$(cpuOf "$each" "${A[@]}")")
         cpuB=$(add "$cpuB" "$(cpuOf "$each" "${B[@]}")")
         cpuC=$(add "$cpuC" "$(cpuOf "$each" "${C[@]}")")
+        cpuD=$(add "$cpuD" "$(cpuOf "$each" "${D[@]}")")
     done
 }
-cpuOf() {  # cpuOf SECONDS PROGRAM [ARG...]
+cpuOf() {  # cpuOf SECONDS PROGRAM [ARG...], measured from SETTLE_MS after the start
     local seconds=$1
     shift
-    field cpu_ms "$(probe --runs 1 --settle-ms 2000 --cpu-seconds "$seconds" -- "$@")"
+    field cpu_ms "$(probe --runs 1 --settle-ms "$settleMs" --cpu-seconds "$seconds" -- "$@")"
 }
 add() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a + b }'
 }
-# measureRow SECONDS FACTOR FORMAT: measureThree, then each time times FACTOR, printed with
-# FORMAT, in realCost, bareCost and readCost.
+# measureRow SECONDS FACTOR FORMAT: measureFour, then each time times FACTOR, printed with
+# FORMAT, in realCost, bareCost, readCost and hereCost.
 measureRow() {
-    measureThree "$1"
+    measureFour "$1"
     realCost=$(awk -v c="$cpuA" -v k="$2" -v f="$3" 'BEGIN { printf f, c * k }')
     bareCost=$(awk -v c="$cpuB" -v k="$2" -v f="$3" 'BEGIN { printf f, c * k }')
     readCost=$(awk -v c="$cpuC" -v k="$2" -v f="$3" 'BEGIN { printf f, c * k }')
+    hereCost=$(awk -v c="$cpuD" -v k="$2" -v f="$3" 'BEGIN { printf f, c * k }')
 }
 
 # The chart control of the main window at its first size: 280 x 259 dialog units at 119, 7,
 # 1.5 pixels to the unit with the dialog font of the main window.
 settings '\xcd\xcc\xcc\x3d'  # 0.1 s
+settleMs=2000
 ticks=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 10 }')
 A=("$build/quenvor" /R)
 B=("$build/quenvor-bare-window" "${size%x*}" "${size#*x}" chart 178 10 420 388 100)
 C=("${B[@]}" read)
+D=("${B[@]}" read here)
 measureRow "$seconds" "$(awk -v n="$ticks" 'BEGIN { print 1 / n }')" "%.3f"
 echo "Processor time per tick at 0.1 s in the main window ($ticks ticks in $rounds rounds, all threads):"
 echo "  monitor $realCost ms   bare Qt window drawing the chart $bareCost ms" \
-    "  $(ratio "$realCost" "$bareCost") x   and reading the batteries, showing the count and" \
-    "run time $readCost ms" \
-    "  $(ratio "$realCost" "$readCost") x"
+    "  $(ratio "$realCost" "$bareCost") x   and reading the batteries beside the window," \
+    "showing the count and run time $readCost ms  $(ratio "$realCost" "$readCost") x" \
+    "  the same reading on the window thread $hereCost ms  $(ratio "$realCost" "$hereCost") x"
 
 settings '\x00\x00\x16\x44'  # 600 s: the mini monitor's repaints alone
+settleMs=20000  # as a mini monitor kept open: its half second has met the run clock's second
 repaints=$(awk -v s="$miniSeconds" 'BEGIN { printf "%d", s * 2 }')
 A=("$build/quenvor" /R /M)
 B=("$build/quenvor-bare-window" 119 36 bars 500)  # the mini window of two packs
 C=("${B[@]}" read)
+D=("${B[@]}" read here)
 measureRow "$miniSeconds" "$(awk -v s="$miniSeconds" 'BEGIN { print 60 / s }')" "%.1f"
 echo "Processor time of the mini monitor per minute ($repaints repaints in $rounds rounds at 500 ms):"
 echo "  monitor $realCost ms ($(awk -v c="$realCost" 'BEGIN { printf "%.2f", c / 600 }') % of a core)" \
     "  bare Qt window painting the same bars $bareCost ms   $(ratio "$realCost" "$bareCost") x" \
-    "  and reading the batteries $readCost ms   $(ratio "$realCost" "$readCost") x"
+    "  and reading the batteries beside the window, the run clock going on" \
+    "$readCost ms   $(ratio "$realCost" "$readCost") x" \
+    "  the same reading on the window thread $hereCost ms   $(ratio "$realCost" "$hereCost") x"

@@ -16,7 +16,7 @@ SnapshotThread::~SnapshotThread() {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
     }
-    wakeThread_.notify_one();
+    asked_.release();
     thread_.join();
 }
 
@@ -25,7 +25,7 @@ void SnapshotThread::request() {
         std::lock_guard<std::mutex> lock(mutex_);
         requested_ = true;
     }
-    wakeThread_.notify_one();
+    asked_.release();
 }
 
 void SnapshotThread::keepBesideCaller() {
@@ -49,31 +49,37 @@ std::shared_ptr<const ClassSnapshot> SnapshotThread::requestAndWait() {
     requested_ = true;
     const bool waits = wait_.count() > 0 && !taking_ && !slow_;
     waiting_ = waits;
-    // Woken with the lock let go, so that the thread does not wake only to wait for it.
     lock.unlock();
     if (waits) {
         keepBesideCaller();
     }
-    wakeThread_.notify_one();
+    asked_.release();
     if (!waits) {
         return nullptr;
     }
+    const bool inTime = answered_.try_acquire_for(wait_);
     lock.lock();
-    wakeWaiter_.wait_for(lock, wait_, [this] { return answered_; });
-    waiting_ = false;
-    if (!answered_) {
-        return nullptr;  // handed over once taken
+    if (!inTime) {
+        if (!answer_) {
+            waiting_ = false;
+            return nullptr;  // handed over once taken
+        }
+        answered_.acquire();  // answered as the wait ended: its signal follows at once
     }
-    answered_ = false;
-    return std::move(answer_);
+    std::shared_ptr<const ClassSnapshot> snapshot = std::move(*answer_);
+    answer_.reset();
+    return snapshot;
 }
 
 void SnapshotThread::run() {
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wakeThread_.wait(lock, [this] { return requested_ || quit_; });
+        asked_.acquire();
+        std::unique_lock<std::mutex> lock(mutex_);
         if (quit_) {
             return;
+        }
+        if (!requested_) {
+            continue;  // asked again while it took the last one: that one answered both
         }
         requested_ = false;
         taking_ = true;
@@ -89,17 +95,14 @@ void SnapshotThread::run() {
         slow_ = slow;
         if (waiting_) {
             waiting_ = false;
-            answered_ = true;
             answer_ = endingSignalArrived() ? nullptr : std::move(snapshot);
-            lock.unlock();
-            wakeWaiter_.notify_one();
-            lock.lock();
+            lock.unlock();  // before the waiter wakes, so that it finds the lock free
+            answered_.release();
             continue;
         }
+        lock.unlock();
         if (snapshot && !endingSignalArrived()) {
-            lock.unlock();
             handOver_(std::move(snapshot));
-            lock.lock();
         }
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <semaphore>
 #include <thread>
 
 #include "platform/linux/ClassSnapshot.h"
@@ -48,15 +49,17 @@ class SnapshotThread {
     HandOver handOver_;
     const std::chrono::milliseconds wait_;
     std::mutex mutex_;
-    std::condition_variable wakeThread_;
-    std::condition_variable wakeWaiter_;
+    // The thread's and the waiter's wake-ups, straight on the kernel's wait (a condition
+    // variable costs a reading more system calls, and both sides hold the lock only briefly).
+    std::counting_semaphore<> asked_{0};  // given at each request and at the end
+    std::binary_semaphore answered_{0};   // given with the waiter's answer
     bool requested_ = false;
     bool quit_ = false;
-    bool taking_ = false;    // a snapshot is under way
-    bool slow_ = false;      // the last snapshot took longer than the wait
-    bool waiting_ = false;   // someone waits for the snapshot under way or asked for
-    bool answered_ = false;  // the waiter's snapshot is in answer_ (null: none was taken)
-    std::shared_ptr<const ClassSnapshot> answer_;
+    bool taking_ = false;   // a snapshot is under way
+    bool slow_ = false;     // the last snapshot took longer than the wait
+    bool waiting_ = false;  // someone waits for the snapshot under way or asked for
+    // The waiter's answer, once given (null: none was taken, an ending signal came).
+    std::optional<std::shared_ptr<const ClassSnapshot>> answer_;
     int besideCpu_ = -1;  // the processor the thread is kept on (-1: any)
     std::thread thread_;  // last: it starts once everything above exists
 };
