@@ -240,6 +240,10 @@ class SlowSnapshots {
         released_ += takes;
         changed_.notify_all();
     }
+    int begun() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return begun_;
+    }
     void waitUntilBegun(int takes) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return begun_ >= takes; });
@@ -258,6 +262,22 @@ class SlowSnapshots {
     int released_ = 0;
     std::vector<std::shared_ptr<const ClassSnapshot>> handedOver_;
 };
+
+// Requests made while a snapshot is under way are one request: one snapshot more.
+TEST(SnapshotThreadRequests, RequestsWhileOneIsUnderWayAreOneSnapshotMore) {
+    SlowSnapshots snapshots;
+    SnapshotThread thread([&] { return snapshots.take(); },
+                          [&](std::shared_ptr<const ClassSnapshot> s) { snapshots.handOver(s); });
+    thread.request();
+    snapshots.waitUntilBegun(1);
+    for (int i = 0; i < 3; ++i) {
+        thread.request();
+    }
+    snapshots.release(5);
+    ASSERT_TRUE(snapshots.handedOver(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(snapshots.begun(), 2);
+}
 
 // A request waits for its snapshot only while no earlier one is under way and the last one
 // was quick: a slow battery holds the window up once, for the wait, not at every tick.
