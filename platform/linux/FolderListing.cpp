@@ -12,6 +12,7 @@
 
 bool listOpenFolder(int fd, std::vector<FolderEntry>& entries) {
     entries.clear();
+    entries.reserve(16);  // a class folder's supplies, a supply's files grow it once or twice
     alignas(dirent64) char buffer[16384];
     while (true) {
         const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);

@@ -158,6 +158,9 @@ SupplySnapshot::Load SupplySnapshot::loadOnce(int classFd, SupplyLayout& layout,
 }
 
 void SupplySnapshot::parseUevent() {
+    // At most a value a line: one allocation rather than one at each doubling.
+    values_.reserve(values_.size() +
+                    static_cast<std::size_t>(std::count(uevent_.begin(), uevent_.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < uevent_.size()) {
         std::size_t end = uevent_.find('\n', start);

@@ -76,7 +76,9 @@ void RecordedPicture::drawOn(Canvas& canvas) const {
 }
 
 PictureRecorder::PictureRecorder(Open open, Done done)
-    : open_(std::move(open)), done_(std::move(done)) {}
+    : open_(std::move(open)), done_(std::move(done)) {
+    picture_.calls.reserve(64);  // a mini window of four packs makes about 50
+}
 
 PictureRecorder::~PictureRecorder() {
     const bool drawn = direct_ != nullptr;
