@@ -11,18 +11,23 @@
 //                                              least a window with text costs: its fonts)
 //
 // After chart or bars, "read" reads the batteries too before each new picture, the least
-// way (BenchTrees' SinglePass over /sys/class/power_supply): the least that shows the same
-// live charge. It reads on a thread of its own, as a window that a slow battery must not
-// hold up does; "read here" reads on the window thread. The chart's window then also shows what the
-// main window shows anew while it samples: the count of samples and the run time, drawn as the
-// program's value fields (a sunken panel and the text), each only when it changes. The bars' window
-// keeps the run time's text each second, as the program does for its hidden main window.
+// way (the class folder listed, each supply's uevent read once, the charges taken from
+// them), and draws the picture from what it read: the least that shows the same live
+// charge. It reads on a thread of its own, as a window that a slow battery must not hold
+// up does; "read here" reads on the window thread. The chart's window then also shows what
+// the main window shows anew while it samples: the count of samples and the run time, drawn
+// as the program's value fields (a sunken panel and the text), each only when it changes.
+// The bars' window keeps the run time's text each second, as the program does for its
+// hidden main window.
 //
 // The chart is DirectChart, the benchmarks' direct drawing of the program's chart.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <qdrawutil.h>
 #include <sched.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QBitmap>
 #include <QLabel>
@@ -31,18 +36,20 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <semaphore>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "BenchTrees.h"
 #include "DirectBars.h"
 #include "DirectChart.h"
 #include "app/ChargeChart.h"
@@ -58,18 +65,95 @@
 
 namespace {
 
-// The least reading of the batteries, or none. A battery whose files answer slowly (an
-// embedded controller that stalls) must not hold up the window, so the reading is made on a
-// thread of its own, beside the window thread on its processor, and the window thread
-// waits a short while for it; with "here" it is made on the window thread instead (the
-// least reading, which a slow battery freezes).
+// The least reading of the batteries that shows what the pictures show: the class folder
+// listed, each supply's uevent read (the supplies found once, in name order, as slots are),
+// and from them each battery's charge in percent and whether the mains are online.
+class LeastReading {
+  public:
+    explicit LeastReading(std::string root) : root_(std::move(root)) {
+        for (const std::filesystem::directory_entry& supply :
+             std::filesystem::directory_iterator(root_)) {
+            if (supply.is_directory() && !supply.path().filename().string().starts_with('.')) {
+                files_.push_back(supply.path().filename().string() + "/uevent");
+            }
+        }
+        std::sort(files_.begin(), files_.end());
+    }
+
+    void run() {
+        percents_.clear();
+        online_ = false;
+        const int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            return;
+        }
+        alignas(dirent64) char entries[16384];
+        while (::getdents64(folder, entries, sizeof entries) > 0) {
+        }
+        for (const std::string& file : files_) {
+            const int fd = ::openat(folder, file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                const ssize_t got = ::read(fd, buffer_, sizeof buffer_);
+                ::close(fd);
+                if (got > 0) {
+                    take(std::string_view(buffer_, static_cast<std::size_t>(got)));
+                }
+            }
+        }
+        ::close(folder);
+    }
+
+    const std::vector<float>& percents() const { return percents_; }
+    bool online() const { return online_; }
+
+  private:
+    // A key's number in a uevent, or -1.
+    static long long number(std::string_view uevent, std::string_view key) {
+        const std::size_t at = uevent.find(key);
+        return at == std::string_view::npos
+                   ? -1
+                   : std::strtoll(uevent.data() + at + key.size(), nullptr, 10);
+    }
+    void take(std::string_view uevent) {
+        if (uevent.find("POWER_SUPPLY_TYPE=Mains") != std::string_view::npos) {
+            online_ = online_ || number(uevent, "POWER_SUPPLY_ONLINE=") == 1;
+            return;
+        }
+        if (uevent.find("POWER_SUPPLY_TYPE=Battery") == std::string_view::npos ||
+            uevent.find("POWER_SUPPLY_SCOPE=Device") != std::string_view::npos) {
+            return;
+        }
+        long long now = number(uevent, "POWER_SUPPLY_ENERGY_NOW=");
+        long long full = number(uevent, "POWER_SUPPLY_ENERGY_FULL=");
+        if (now < 0 || full <= 0) {
+            now = number(uevent, "POWER_SUPPLY_CHARGE_NOW=");
+            full = number(uevent, "POWER_SUPPLY_CHARGE_FULL=");
+        }
+        if (now >= 0 && full > 0) {
+            percents_.push_back(
+                static_cast<float>(static_cast<double>(now) / static_cast<double>(full) * 100.0));
+        }
+    }
+
+    std::string root_;
+    std::vector<std::string> files_;
+    std::vector<float> percents_;
+    bool online_ = false;
+    char buffer_[8193];
+};
+
+// That reading, or none. A battery whose files answer slowly (an embedded controller that
+// stalls) must not hold up the window, so the reading is made on a thread of its own,
+// beside the window thread on its processor, and the window thread waits a short while for
+// it; with "here" it is made on the window thread instead (the least reading, which a slow
+// battery freezes).
 class Reading {
   public:
     enum class Way { None, Beside, Here };
 
     explicit Reading(Way way) : way_(way) {
         if (way != Way::None) {
-            pass_ = std::make_unique<SinglePass>("/sys/class/power_supply");
+            pass_ = std::make_unique<LeastReading>("/sys/class/power_supply");
         }
         if (way == Way::Beside) {
             thread_ = std::thread([this] { readWhenAsked(); });
@@ -84,6 +168,9 @@ class Reading {
     }
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
+
+    // What the last reading found.
+    const LeastReading& found() const { return *pass_; }
 
     // True when the batteries were read: false while a slow reading is still under way.
     bool run() {
@@ -123,7 +210,7 @@ class Reading {
     }
 
     Way way_;
-    std::unique_ptr<SinglePass> pass_;
+    std::unique_ptr<LeastReading> pass_;
     std::counting_semaphore<2> asked_{0};  // a request, and the last one at the end
     std::binary_semaphore read_{0};
     std::atomic<bool> quit_{false};
@@ -165,6 +252,14 @@ class BareChart : public QWidget {
         connect(&timer_, &QTimer::timeout, this, [this] {
             if (!reading_.run()) {
                 return;  // the tick waits for its reading
+            }
+            if (const std::vector<float>& packs = reading_.found().percents(); !packs.empty()) {
+                // The charge of the packs together, as the tick samples it.
+                float sum = 0.0f;
+                for (const float percent : packs) {
+                    sum += percent;
+                }
+                readPercent_ = static_cast<int>(sum / static_cast<float>(packs.size()));
             }
             addSample();
             update(chart_);
@@ -209,7 +304,7 @@ class BareChart : public QWidget {
     }
 
     void addSample() {
-        ::addSample(100 - samples_ % 60,
+        ::addSample(readPercent_ >= 0 ? readPercent_ : 100 - samples_ % 60,
                     SystemTime{2004, 3, 4, 18, 10, static_cast<std::uint16_t>(samples_ / 60 % 60),
                                static_cast<std::uint16_t>(samples_ % 60), 0});
         ++samples_;
@@ -220,6 +315,7 @@ class BareChart : public QWidget {
     DirectChart drawing_;
     QTimer timer_;
     int samples_ = 0;
+    int readPercent_ = -1;  // the charge last read, once read
     bool fields_ = false;
     const QRect countField_{114, 163, 52, 16};
     const QRect runTimeField_{114, 189, 52, 16};
@@ -231,7 +327,8 @@ class BareChart : public QWidget {
 
 class BareBars : public QWidget {
   public:
-    BareBars(int intervalMs, Reading::Way read) : reading_(read) {
+    BareBars(int intervalMs, Reading::Way read)
+        : reading_(read), read_(read != Reading::Way::None) {
         if (read != Reading::Way::None) {
             // The run's clock goes on each second behind the mini monitor, as in the program:
             // its text is kept for the hidden main window, which shows it when it is opened.
@@ -242,6 +339,19 @@ class BareBars : public QWidget {
         connect(&timer_, &QTimer::timeout, this, [this] {
             if (!reading_.run()) {
                 return;  // the repaint waits for its reading
+            }
+            if (read_) {
+                // The bars show what was read: each pack's charge, the mains.
+                BatterySlotSet& set = *monitorState.runSlotSet;
+                const std::vector<float>& percents = reading_.found().percents();
+                for (std::size_t slot = 0;
+                     slot < percents.size() &&
+                     slot < static_cast<std::size_t>(BatterySlotSet::slotCount);
+                     ++slot) {
+                    set.percent[slot] = percents[slot];
+                }
+                powerStatus.ACLineStatus =
+                    reading_.found().online() ? AC_LINE_ONLINE : AC_LINE_OFFLINE;
             }
             // As the program, a picture the same as the one shown is not shown again.
             if (std::vector<int> state = directBarsState(); state != shown_) {
@@ -270,6 +380,7 @@ class BareBars : public QWidget {
 
   private:
     Reading reading_;
+    bool read_;
     QTimer timer_;
     std::vector<int> shown_;  // what the picture last shown was drawn from
     QTimer clock_;
