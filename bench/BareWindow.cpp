@@ -169,8 +169,8 @@ class Reading {
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
 
-    // What the last reading found.
-    const LeastReading& found() const { return *pass_; }
+    // What the last reading found; nothing when it does not read.
+    const LeastReading* found() const { return pass_.get(); }
 
     // True when the batteries were read: false while a slow reading is still under way.
     bool run() {
@@ -253,7 +253,9 @@ class BareChart : public QWidget {
             if (!reading_.run()) {
                 return;  // the tick waits for its reading
             }
-            if (const std::vector<float>& packs = reading_.found().percents(); !packs.empty()) {
+            if (const LeastReading* found = reading_.found();
+                found != nullptr && !found->percents().empty()) {
+                const std::vector<float>& packs = found->percents();
                 // The charge of the packs together, as the tick samples it.
                 float sum = 0.0f;
                 for (const float percent : packs) {
@@ -343,7 +345,7 @@ class BareBars : public QWidget {
             if (read_) {
                 // The bars show what was read: each pack's charge, the mains.
                 BatterySlotSet& set = *monitorState.runSlotSet;
-                const std::vector<float>& percents = reading_.found().percents();
+                const std::vector<float>& percents = reading_.found()->percents();
                 for (std::size_t slot = 0;
                      slot < percents.size() &&
                      slot < static_cast<std::size_t>(BatterySlotSet::slotCount);
@@ -351,7 +353,7 @@ class BareBars : public QWidget {
                     set.percent[slot] = percents[slot];
                 }
                 powerStatus.ACLineStatus =
-                    reading_.found().online() ? AC_LINE_ONLINE : AC_LINE_OFFLINE;
+                    reading_.found()->online() ? AC_LINE_ONLINE : AC_LINE_OFFLINE;
             }
             // As the program, a picture the same as the one shown is not shown again.
             if (std::vector<int> state = directBarsState(); state != shown_) {
