@@ -1,9 +1,7 @@
 #include "platform/linux/SnapshotThread.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include "platform/linux/EndingSignal.h"
+#include "platform/linux/ThreadPlacement.h"
 
 SnapshotThread::SnapshotThread(Take take, HandOver handOver, std::chrono::milliseconds wait)
     : take_(std::move(take)),
@@ -28,22 +26,6 @@ void SnapshotThread::request() {
     asked_.release();
 }
 
-void SnapshotThread::keepBesideCaller() {
-    // A thread woken on another processor costs both sides an interprocessor wake-up
-    // (dear in a virtual machine), and the caller only waits meanwhile: on the caller's
-    // processor the snapshot runs as if the caller took it. Followed when the caller moves.
-    const int cpu = sched_getcpu();
-    if (cpu < 0 || cpu == besideCpu_) {
-        return;
-    }
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    if (pthread_setaffinity_np(thread_.native_handle(), sizeof set, &set) == 0) {
-        besideCpu_ = cpu;
-    }
-}
-
 std::shared_ptr<const ClassSnapshot> SnapshotThread::requestAndWait() {
     std::unique_lock<std::mutex> lock(mutex_);
     requested_ = true;
@@ -51,7 +33,7 @@ std::shared_ptr<const ClassSnapshot> SnapshotThread::requestAndWait() {
     waiting_ = waits;
     lock.unlock();
     if (waits) {
-        keepBesideCaller();
+        keepBesideThisThread(thread_, besideCpu_);  // the snapshot taken as if the caller took it
     }
     asked_.release();
     if (!waits) {

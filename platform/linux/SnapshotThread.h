@@ -43,7 +43,6 @@ class SnapshotThread {
 
   private:
     void run();
-    void keepBesideCaller();
 
     Take take_;
     HandOver handOver_;
