@@ -22,12 +22,7 @@
 //
 // The chart is DirectChart, the benchmarks' direct drawing of the program's chart.
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <pthread.h>
 #include <qdrawutil.h>
-#include <sched.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QBitmap>
 #include <QLabel>
@@ -36,13 +31,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <semaphore>
 #include <string>
@@ -50,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchTrees.h"
 #include "DirectBars.h"
 #include "DirectChart.h"
 #include "app/ChargeChart.h"
@@ -60,6 +54,7 @@
 #include "monitor/MonitorState.h"
 #include "monitor/TimeText.h"
 #include "platform/Ports.h"
+#include "platform/linux/ThreadPlacement.h"
 #include "platform/qt/FontFaces.h"
 #include "storage/Settings.h"
 
@@ -70,37 +65,12 @@ namespace {
 // and from them each battery's charge in percent and whether the mains are online.
 class LeastReading {
   public:
-    explicit LeastReading(std::string root) : root_(std::move(root)) {
-        for (const std::filesystem::directory_entry& supply :
-             std::filesystem::directory_iterator(root_)) {
-            if (supply.is_directory() && !supply.path().filename().string().starts_with('.')) {
-                files_.push_back(supply.path().filename().string() + "/uevent");
-            }
-        }
-        std::sort(files_.begin(), files_.end());
-    }
+    explicit LeastReading(const std::string& root) : pass_(root) {}
 
     void run() {
         percents_.clear();
         online_ = false;
-        const int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0) {
-            return;
-        }
-        alignas(dirent64) char entries[16384];
-        while (::getdents64(folder, entries, sizeof entries) > 0) {
-        }
-        for (const std::string& file : files_) {
-            const int fd = ::openat(folder, file.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                const ssize_t got = ::read(fd, buffer_, sizeof buffer_);
-                ::close(fd);
-                if (got > 0) {
-                    take(std::string_view(buffer_, static_cast<std::size_t>(got)));
-                }
-            }
-        }
-        ::close(folder);
+        pass_.run([this](std::string_view uevent) { take(uevent); });
     }
 
     const std::vector<float>& percents() const { return percents_; }
@@ -135,11 +105,9 @@ class LeastReading {
         }
     }
 
-    std::string root_;
-    std::vector<std::string> files_;
+    SinglePass pass_;
     std::vector<float> percents_;
     bool online_ = false;
-    char buffer_[8193];
 };
 
 // That reading, or none. A battery whose files answer slowly (an embedded controller that
@@ -184,14 +152,7 @@ class Reading {
             return false;
         }
         underWay_ = false;
-        if (const int cpu = sched_getcpu(); cpu >= 0 && cpu != besideCpu_) {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(cpu, &set);
-            if (pthread_setaffinity_np(thread_.native_handle(), sizeof set, &set) == 0) {
-                besideCpu_ = cpu;
-            }
-        }
+        keepBesideThisThread(thread_, besideCpu_);
         asked_.release();
         underWay_ = !read_.try_acquire_for(std::chrono::milliseconds(25));
         return !underWay_;

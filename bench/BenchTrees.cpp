@@ -125,9 +125,10 @@ SinglePass::SinglePass(const std::string& root) : root_(root) {
             files_.push_back(supply.path().filename().string() + "/uevent");
         }
     }
+    std::sort(files_.begin(), files_.end());
 }
 
-void SinglePass::run() const {
+void SinglePass::run(const std::function<void(std::string_view uevent)>& each) const {
     char buffer[8193];
     alignas(dirent64) char entries[16384];
     const int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -140,8 +141,12 @@ void SinglePass::run() const {
     for (const std::string& file : files_) {
         const int fd = ::openat(folder, file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
-            benchmark::DoNotOptimize(::read(fd, buffer, sizeof buffer));
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            benchmark::DoNotOptimize(got);
             ::close(fd);
+            if (each && got > 0) {
+                each(std::string_view(buffer, static_cast<std::size_t>(got)));
+            }
         }
     }
     ::close(folder);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The power_supply trees the benchmarks read: a real machine's tree from ../shared/fixtures
@@ -36,7 +38,8 @@ class BenchTrees {
 class SinglePass {
   public:
     explicit SinglePass(const std::string& root);
-    void run() const;  // the timed part
+    // The timed part; each, when given, gets each uevent's bytes, in the supplies' name order.
+    void run(const std::function<void(std::string_view uevent)>& each = {}) const;
 
   private:
     std::string root_;
