@@ -216,7 +216,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
     applyFont();
     const QFontMetrics& metrics = madeFont_->metrics;
     // The text's cell, with room for glyphs that reach beyond it (bearings, accents).
-    const int width = cache_.texts.advance(madeFont_->metrics, text);
+    const int width = cache_.texts.advance(metrics, text);
     const QRect cell(0, 0, width, metrics.height());
     const int overhang = metrics.height() / 2 + 2;
     if (font_.escapement != 0) {

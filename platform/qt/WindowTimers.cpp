@@ -6,6 +6,15 @@
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// Tells the entry of one window's timer.
+auto timerOf(WindowHandle window, int timerId) {
+    return [=](const auto& entry) { return entry.window == window && entry.timerId == timerId; };
+}
+
+}  // namespace
+
 Clock::time_point nextTimerDue(Clock::time_point due, std::chrono::milliseconds interval,
                                Clock::time_point now) {
     const Clock::duration step = interval;
@@ -28,8 +37,7 @@ WindowTimers::WindowTimers(Fire fire) : fire_(std::move(fire)) {}
 void WindowTimers::set(WindowHandle window, int timerId, std::uint32_t intervalMs) {
     const std::chrono::milliseconds interval(std::min<std::uint32_t>(intervalMs, 0x7FFFFFFF));
     const Entry entry{window, timerId, interval, Clock::now() + interval, nextSerial_++};
-    const auto same = [&](const Entry& e) { return e.window == window && e.timerId == timerId; };
-    if (const auto found = std::find_if(entries_.begin(), entries_.end(), same);
+    if (const auto found = std::find_if(entries_.begin(), entries_.end(), timerOf(window, timerId));
         found != entries_.end()) {
         *found = entry;
     } else {
@@ -39,8 +47,7 @@ void WindowTimers::set(WindowHandle window, int timerId, std::uint32_t intervalM
 }
 
 void WindowTimers::kill(WindowHandle window, int timerId) {
-    std::erase_if(entries_,
-                  [&](const Entry& e) { return e.window == window && e.timerId == timerId; });
+    std::erase_if(entries_, timerOf(window, timerId));
     arm();
 }
 
