@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/qt/QtCanvas.h"
@@ -24,12 +25,64 @@ void CanvasCache::copyRegion(QPainter& painter, const QImage& source, const QReg
     }
 }
 
+QImage CanvasCache::keptPicture(const QImage& image) {
+    if (image.format() != QImage::Format_RGB32 || image.isNull()) {
+        return image.copy();
+    }
+    QImage picture(image.size(), QImage::Format_Indexed8);
+    if (picture.isNull()) {
+        return image.copy();
+    }
+    // The colours met so far, found again through a small open table (its size a power of
+    // two above twice 256); a row's runs of one colour skip the lookup.
+    constexpr std::size_t tableSlots = 1024;
+    std::array<QRgb, tableSlots> colourOf{};
+    std::array<int, tableSlots> indexOf{};
+    indexOf.fill(-1);
+    QList<QRgb> table;
+    table.reserve(256);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* to = picture.scanLine(y);
+        QRgb last = 0;
+        int lastIndex = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = from[x];
+            if (pixel != last || lastIndex < 0) {
+                std::size_t slot = (pixel * 2654435761u) >> 22 & (tableSlots - 1);
+                while (indexOf[slot] >= 0 && colourOf[slot] != pixel) {
+                    slot = (slot + 1) & (tableSlots - 1);
+                }
+                if (indexOf[slot] < 0) {
+                    if (table.size() == 256) {
+                        return image.copy();
+                    }
+                    colourOf[slot] = pixel;
+                    indexOf[slot] = static_cast<int>(table.size());
+                    table.push_back(pixel);
+                }
+                last = pixel;
+                lastIndex = indexOf[slot];
+            }
+            to[x] = static_cast<uchar>(lastIndex);
+        }
+    }
+    picture.setColorTable(table);
+    return picture;
+}
+
 bool CanvasCache::copyPixels(const QImage& source, QImage& target, const QRegion& region) {
-    if (source.size() != target.size() || source.format() != target.format() ||
-        source.depth() % 8 != 0) {
+    const bool indexed =
+        source.format() == QImage::Format_Indexed8 && target.format() == QImage::Format_RGB32;
+    if (source.size() != target.size() ||
+        (!indexed && (source.format() != target.format() || source.depth() % 8 != 0))) {
         return false;
     }
-    const auto bytes = static_cast<std::size_t>(source.depth() / 8);
+    const QList<QRgb> table = indexed ? source.colorTable() : QList<QRgb>();
+    if (indexed && table.isEmpty()) {
+        return false;
+    }
+    const auto bytes = static_cast<std::size_t>(indexed ? 4 : source.depth() / 8);
     uchar* const to = target.bits();
     const uchar* const from = source.constBits();
     const auto toLine = static_cast<std::size_t>(target.bytesPerLine());
@@ -39,11 +92,21 @@ bool CanvasCache::copyPixels(const QImage& source, QImage& target, const QRegion
         if (rect.isEmpty()) {
             continue;
         }
-        const auto left = static_cast<std::size_t>(rect.left()) * bytes;
-        const auto width = static_cast<std::size_t>(rect.width()) * bytes;
+        const auto left = static_cast<std::size_t>(rect.left());
+        const auto width = static_cast<std::size_t>(rect.width());
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             const auto row = static_cast<std::size_t>(y);
-            std::memcpy(to + row * toLine + left, from + row * fromLine + left, width);
+            uchar* const line = to + row * toLine + left * bytes;
+            if (!indexed) {
+                std::memcpy(line, from + row * fromLine + left * bytes, width * bytes);
+                continue;
+            }
+            const uchar* const indexes = from + row * fromLine + left;
+            auto* const pixels = reinterpret_cast<QRgb*>(line);
+            for (std::size_t x = 0; x < width; ++x) {
+                // A picture made elsewhere may hold an index past its table: the table's last.
+                pixels[x] = table[std::min<qsizetype>(indexes[x], table.size() - 1)];
+            }
         }
     }
     return true;

@@ -30,7 +30,13 @@ class CanvasCache {
     // The texts drawn and measured, from one paint to the next.
     TextLayouts texts;
 
+    // Kept as keptPicture makes them.
     std::map<int, QImage> pictures;
+
+    // The picture to keep of image: where an RGB32 image has 256 colours or fewer (a chart's
+    // field has a handful), its pixels as indexes into a table of its colours, a quarter of
+    // the memory; otherwise a copy.
+    static QImage keptPicture(const QImage& image);
 
     // Copies the parts of source within region onto painter's device, in pieces small
     // enough that Qt's raster engine does each on this thread: handing a large copy to its
@@ -38,11 +44,12 @@ class CanvasCache {
     // window thread waits for them anyway.
     static void copyRegion(QPainter& painter, const QImage& source, const QRegion& region);
 
-    // Copies the pixels of source within region into target, of the same size and format,
-    // row by row: a restore of many small pieces, where each drawing call of Qt's would cost
-    // more than its bytes. A painter may be active on target (its pixels are its own then:
-    // Qt copies an image that is painted on rather than share it). False, with nothing
-    // copied, where the images differ in size or format or a pixel is not whole bytes.
+    // Copies the pixels of source within region into target, of the same size and format
+    // (or, for an RGB32 target, source as keptPicture makes it), row by row: a restore of many
+    // small pieces, where each drawing call of Qt's would cost more than its bytes. A painter may
+    // be active on target (its pixels are its own then: Qt copies an image that is painted on
+    // rather than share it). False, with nothing copied, where the images differ in size or format
+    // or a pixel is not whole bytes.
     static bool copyPixels(const QImage& source, QImage& target, const QRegion& region);
 
     // The union of rects, halves first: adding rectangles one by one to a region of many

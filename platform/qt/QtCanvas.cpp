@@ -268,7 +268,7 @@ void QtCanvas::drawIcon(int x, int y, const char* name) {
 
 void QtCanvas::keep(int key) {
     settleDrawn();
-    cache_.pictures[key] = image_.copy();
+    cache_.pictures[key] = CanvasCache::keptPicture(image_);
     changed_ += drawn_;
     drawn_ = QRegion();
     restoredFrom_ = key;
@@ -277,7 +277,9 @@ void QtCanvas::keep(int key) {
 bool QtCanvas::drawKept(int key) {
     const auto found = cache_.pictures.find(key);
     if (found == cache_.pictures.end() || found->second.size() != image_.size() ||
-        found->second.format() != image_.format()) {
+        (found->second.format() != image_.format() &&
+         !(found->second.format() == QImage::Format_Indexed8 &&
+           image_.format() == QImage::Format_RGB32))) {
         return false;
     }
     settleDrawn();

@@ -110,3 +110,50 @@ TEST(QtCanvas, ThinSolidLinesLeaveOutTheirEndPointInEveryDirection) {
 }
 
 }  // namespace
+
+// A kept picture comes back pixel for pixel over whatever was drawn since, whether it has
+// few colours (kept as indexes into a table of them, a quarter of the memory), exactly 256,
+// or more (kept whole); also where only a part of it is drawn again.
+TEST(QtCanvas, KeptPicturesComeBackPixelForPixel) {
+    struct Case {
+        const char* name;
+        int colours;
+        bool compact;
+    };
+    const Case cases[] = {{"two colours", 2, true},
+                          {"256 colours", 256, true},
+                          {"257 colours", 257, false},
+                          {"a colour to each pixel", 1 << 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(100, 61, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int n = (y * image.width() + x) % c.colours;
+                // Runs of one colour along a row, and colours that differ in each channel.
+                const int v = c.colours <= 256 ? n / 2 % c.colours : n;
+                image.setPixel(x, y, qRgb(v * 37 % 256, v % 256, v / 256 * 5 % 256));
+            }
+        }
+        const QImage original = image.copy();
+        CanvasCache cache;
+        { QtCanvas(image, nullptr, &cache).keep(1); }
+        if (c.compact) {
+            EXPECT_LE(cache.pictures[1].sizeInBytes(), original.sizeInBytes() / 4);
+        }
+        for (const QRect& over : {image.rect(), QRect(3, 5, 40, 2), QRect(93, 0, 7, 61)}) {
+            {
+                QtCanvas canvas(image, nullptr, &cache);
+                ASSERT_TRUE(canvas.drawKept(1));
+                canvas.selectBrush(Brush{{10, 200, 30}});
+                canvas.selectPen(Pen{PenStyle::Solid, 1, {10, 200, 30}});
+                canvas.rectangle(over.left(), over.top(), over.right() + 1, over.bottom() + 1);
+            }
+            {
+                QtCanvas canvas(image, nullptr, &cache);
+                ASSERT_TRUE(canvas.drawKept(1));
+            }
+            EXPECT_EQ(image, original) << "after drawing over " << over.x() << "," << over.y();
+        }
+    }
+}
