@@ -23,6 +23,7 @@
 #include "platform/linux/LinuxSystemPower.h"
 #include "platform/linux/PowerSupplyClass.h"
 #include "platform/linux/StandardError.h"
+#include "platform/linux/ThreadHeaps.h"
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/FirstFrame.h"
 #include "platform/qt/FontConfigLoading.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
+    useOneHeapForAllThreads();
     StandardErrorLines standardError;  // every line of the program's own, never waiting
     FontConfigLoading fontConfig;      // while the display and Qt's plugins load
     DisplayApplication application(argc, argv, standardError);

@@ -1,0 +1,7 @@
+#include "platform/linux/ThreadHeaps.h"
+
+#include <malloc.h>
+
+void useOneHeapForAllThreads() {
+    mallopt(M_ARENA_MAX, 1);
+}
