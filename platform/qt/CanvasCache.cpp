@@ -71,16 +71,23 @@ QImage CanvasCache::keptPicture(const QImage& image) {
     return picture;
 }
 
+bool CanvasCache::keptAsIndexes(const QImage& picture, const QImage& image) {
+    return picture.format() == QImage::Format_Indexed8 && image.format() == QImage::Format_RGB32;
+}
+
 bool CanvasCache::copyPixels(const QImage& source, QImage& target, const QRegion& region) {
-    const bool indexed =
-        source.format() == QImage::Format_Indexed8 && target.format() == QImage::Format_RGB32;
+    const bool indexed = keptAsIndexes(source, target);
     if (source.size() != target.size() ||
         (!indexed && (source.format() != target.format() || source.depth() % 8 != 0))) {
         return false;
     }
-    const QList<QRgb> table = indexed ? source.colorTable() : QList<QRgb>();
+    QList<QRgb> table = indexed ? source.colorTable() : QList<QRgb>();
     if (indexed && table.isEmpty()) {
         return false;
+    }
+    if (indexed) {
+        // Every index has a colour, also in a picture made elsewhere: the table's last.
+        table.resize(256, table.back());
     }
     const auto bytes = static_cast<std::size_t>(indexed ? 4 : source.depth() / 8);
     uchar* const to = target.bits();
@@ -104,8 +111,7 @@ bool CanvasCache::copyPixels(const QImage& source, QImage& target, const QRegion
             const uchar* const indexes = from + row * fromLine + left;
             auto* const pixels = reinterpret_cast<QRgb*>(line);
             for (std::size_t x = 0; x < width; ++x) {
-                // A picture made elsewhere may hold an index past its table: the table's last.
-                pixels[x] = table[std::min<qsizetype>(indexes[x], table.size() - 1)];
+                pixels[x] = table[indexes[x]];
             }
         }
     }

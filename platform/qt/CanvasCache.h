@@ -38,6 +38,9 @@ class CanvasCache {
     // the memory; otherwise a copy.
     static QImage keptPicture(const QImage& image);
 
+    // Whether picture is kept as keptPicture's indexes of image's colours.
+    static bool keptAsIndexes(const QImage& picture, const QImage& image);
+
     // Copies the parts of source within region onto painter's device, in pieces small
     // enough that Qt's raster engine does each on this thread: handing a large copy to its
     // drawing threads costs more processor time than the copy (their wake-ups), and the

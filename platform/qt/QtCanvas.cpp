@@ -278,8 +278,7 @@ bool QtCanvas::drawKept(int key) {
     const auto found = cache_.pictures.find(key);
     if (found == cache_.pictures.end() || found->second.size() != image_.size() ||
         (found->second.format() != image_.format() &&
-         !(found->second.format() == QImage::Format_Indexed8 &&
-           image_.format() == QImage::Format_RGB32))) {
+         !CanvasCache::keptAsIndexes(found->second, image_))) {
         return false;
     }
     settleDrawn();

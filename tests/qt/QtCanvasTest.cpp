@@ -109,8 +109,6 @@ TEST(QtCanvas, ThinSolidLinesLeaveOutTheirEndPointInEveryDirection) {
     }
 }
 
-}  // namespace
-
 // A kept picture comes back pixel for pixel over whatever was drawn since, whether it has
 // few colours (kept as indexes into a table of them, a quarter of the memory), exactly 256,
 // or more (kept whole); also where only a part of it is drawn again.
@@ -135,11 +133,11 @@ TEST(QtCanvas, KeptPicturesComeBackPixelForPixel) {
                 image.setPixel(x, y, qRgb(v * 37 % 256, v % 256, v / 256 * 5 % 256));
             }
         }
-        const QImage original = image.copy();
+        const QImage picture = image.copy();
         CanvasCache cache;
         { QtCanvas(image, nullptr, &cache).keep(1); }
         if (c.compact) {
-            EXPECT_LE(cache.pictures[1].sizeInBytes(), original.sizeInBytes() / 4);
+            EXPECT_LE(cache.pictures[1].sizeInBytes(), picture.sizeInBytes() / 4);
         }
         for (const QRect& over : {image.rect(), QRect(3, 5, 40, 2), QRect(93, 0, 7, 61)}) {
             {
@@ -153,7 +151,9 @@ TEST(QtCanvas, KeptPicturesComeBackPixelForPixel) {
                 QtCanvas canvas(image, nullptr, &cache);
                 ASSERT_TRUE(canvas.drawKept(1));
             }
-            EXPECT_EQ(image, original) << "after drawing over " << over.x() << "," << over.y();
+            EXPECT_EQ(image, picture) << "after drawing over " << over.x() << "," << over.y();
         }
     }
 }
+
+}  // namespace
