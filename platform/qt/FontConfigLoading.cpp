@@ -2,7 +2,11 @@
 
 #include <fontconfig/fontconfig.h>
 
-FontConfigLoading::FontConfigLoading() : thread_([] { FcInit(); }) {}
+#include "platform/linux/ThreadPlacement.h"
+
+FontConfigLoading::FontConfigLoading() : thread_([] { FcInit(); }) {
+    keepAwayFromThisThread(thread_);
+}
 
 FontConfigLoading::~FontConfigLoading() {
     wait();
