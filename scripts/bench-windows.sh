@@ -89,18 +89,24 @@ ratio() {
 }
 
 settings '\x00\x00\x20\x41'  # 10 s, the default
-# Start-up and memory, the three programs in turn in each round: every run's line kept.
-each=$(( (runs + rounds - 1) / rounds ))
+# Start-up and memory, the three programs in turn run by run, so that a change in the
+# machine's load meets all alike: every run's line kept. A client holds the display open
+# meanwhile, as the one connection of a probe would: a server left without clients resets
+# itself, which the next program's start would pay for.
+xprop -root -spy > /dev/null 2>&1 &
+holder=$!
 : > "$scratch/real" > "$scratch/bare" > "$scratch/text"
-for _ in $(seq "$rounds"); do
-    "$build/quenvor-window-probe" --runs "$each" -- "$build/quenvor" 2> /dev/null |
+for _ in $(seq "$runs"); do
+    "$build/quenvor-window-probe" --runs 1 -- "$build/quenvor" 2> /dev/null |
         grep '^run' >> "$scratch/real"
     size=$(field window "$(head -1 "$scratch/real")")  # the bare windows take the same size
-    "$build/quenvor-window-probe" --runs "$each" -- "$build/quenvor-bare-window" "${size%x*}" \
+    "$build/quenvor-window-probe" --runs 1 -- "$build/quenvor-bare-window" "${size%x*}" \
         "${size#*x}" 2> /dev/null | grep '^run' >> "$scratch/bare"
-    "$build/quenvor-window-probe" --runs "$each" -- "$build/quenvor-bare-window" "${size%x*}" \
+    "$build/quenvor-window-probe" --runs 1 -- "$build/quenvor-bare-window" "${size%x*}" \
         "${size#*x}" text 2> /dev/null | grep '^run' >> "$scratch/text"
 done
+kill "$holder" 2> /dev/null || true
+wait "$holder" 2> /dev/null || true
 medianOf() {  # medianOf NAME FILE
     awk -v name="$1" '{ for (i = 1; i < NF; ++i) if ($i == name) print $(i + 1) }' "$2" |
         sort -g | awk '{ v[NR] = $1 } END { print NR ? v[int((NR + 1) / 2)] : "-" }'
@@ -109,7 +115,7 @@ for what in real bare text; do
     printf -v "${what}Start" '%s' "$(medianOf startup_ms "$scratch/$what")"
     printf -v "${what}Rss" '%s' "$(medianOf rss_kb "$scratch/$what")"
 done
-echo "Start-up to the first mapped window (median of $((each * rounds))), the main window $size:"
+echo "Start-up to the first mapped window (median of $runs), the main window $size:"
 echo "  monitor $realStart ms   bare Qt window $bareStart ms   $(ratio "$realStart" "$bareStart") x" \
     "  bare window with text $textStart ms   $(ratio "$realStart" "$textStart") x"
 echo "Resident memory a second after:"
