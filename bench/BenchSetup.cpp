@@ -17,7 +17,7 @@
 #include "storage/Settings.h"
 #include "storage/SharedStatusBlock.h"
 
-BenchWindowSystem::BenchWindowSystem() : host_(nullptr) {
+BenchWindowSystem::BenchWindowSystem() {
     host_.resize(chartWidth, chartHeight);
     rects[{mainWindow, ID_CHART}] = Rect{182, 10, 182 + chartWidth, 10 + chartHeight};
 }

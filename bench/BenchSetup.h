@@ -17,16 +17,30 @@
 inline constexpr int chartWidth = 700;
 inline constexpr int chartHeight = 480;
 
+// A chart host that shows each picture at once in an image of its own, as a paint shows it
+// in the window's backing store.
+class BenchChartHost : public ChartHost {
+  public:
+    BenchChartHost() : ChartHost(nullptr), store_(chartWidth, chartHeight, QImage::Format_RGB32) {}
+    const QImage& store() const { return store_; }
+
+  protected:
+    void showPart(const QRect&) override { showIn(store_); }
+
+  private:
+    QImage store_;
+};
+
 // The window port of the benchmarks: texts kept as the fake keeps them, the chart drawn
 // through the real Qt canvas into a chart host's image.
 class BenchWindowSystem : public FakeWindowSystem {
   public:
     BenchWindowSystem();
     std::unique_ptr<Canvas> paintControl(WindowHandle window, int controlId) override;
-    const QImage& chartImage() const { return host_.image(); }
+    const QImage& chartImage() const { return host_.store(); }
 
   private:
-    ChartHost host_;
+    BenchChartHost host_;
 };
 
 // A run of the monitor on a tree, as at start-up: the real Linux ports for batteries, clock

@@ -76,9 +76,15 @@ bool CanvasCache::keptAsIndexes(const QImage& picture, const QImage& image) {
 }
 
 bool CanvasCache::copyPixels(const QImage& source, QImage& target, const QRegion& region) {
-    const bool indexed = keptAsIndexes(source, target);
-    if (source.size() != target.size() ||
-        (!indexed && (source.format() != target.format() || source.depth() % 8 != 0))) {
+    return source.size() == target.size() && copyPixelsAt(source, target, region, QPoint());
+}
+
+bool CanvasCache::copyPixelsAt(const QImage& source, QImage& target, const QRegion& region,
+                               QPoint offset) {
+    const bool indexed = source.format() == QImage::Format_Indexed8 &&
+                         (target.format() == QImage::Format_RGB32 ||
+                          target.format() == QImage::Format_ARGB32_Premultiplied);
+    if (!indexed && (source.format() != target.format() || source.depth() % 8 != 0)) {
         return false;
     }
     QList<QRgb> table = indexed ? source.colorTable() : QList<QRgb>();
@@ -88,22 +94,28 @@ bool CanvasCache::copyPixels(const QImage& source, QImage& target, const QRegion
     if (indexed) {
         // Every index has a colour, also in a picture made elsewhere: the table's last.
         table.resize(256, table.back());
+        for (QRgb& colour : table) {
+            colour |= 0xff000000u;  // kept from an RGB32 picture: opaque
+        }
     }
     const auto bytes = static_cast<std::size_t>(indexed ? 4 : source.depth() / 8);
     uchar* const to = target.bits();
     const uchar* const from = source.constBits();
     const auto toLine = static_cast<std::size_t>(target.bytesPerLine());
     const auto fromLine = static_cast<std::size_t>(source.bytesPerLine());
+    const QRect within = source.rect() & target.rect().translated(-offset);
     for (const QRect& whole : region) {
-        const QRect rect = whole & source.rect();
+        const QRect rect = whole & within;
         if (rect.isEmpty()) {
             continue;
         }
         const auto left = static_cast<std::size_t>(rect.left());
+        const auto toLeft = static_cast<std::size_t>(rect.left() + offset.x());
         const auto width = static_cast<std::size_t>(rect.width());
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             const auto row = static_cast<std::size_t>(y);
-            uchar* const line = to + row * toLine + left * bytes;
+            uchar* const line =
+                to + static_cast<std::size_t>(y + offset.y()) * toLine + toLeft * bytes;
             if (!indexed) {
                 std::memcpy(line, from + row * fromLine + left * bytes, width * bytes);
                 continue;

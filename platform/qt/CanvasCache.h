@@ -54,6 +54,11 @@ class CanvasCache {
     // rather than share it). False, with nothing copied, where the images differ in size or format
     // or a pixel is not whole bytes.
     static bool copyPixels(const QImage& source, QImage& target, const QRegion& region);
+    // The same onto a target of any size, each pixel at its place in source moved by
+    // offset (what falls outside target left out). A picture kept as indexes is copied onto
+    // an RGB32 target or an opaque premultiplied ARGB32 one (a window's backing store).
+    static bool copyPixelsAt(const QImage& source, QImage& target, const QRegion& region,
+                             QPoint offset);
 
     // The union of rects, halves first: adding rectangles one by one to a region of many
     // costs a pass over the region each.

@@ -80,6 +80,11 @@ PictureRecorder::PictureRecorder(Open open, Done done)
     picture_.calls.reserve(64);  // a mini window of four packs makes about 50
 }
 
+PictureRecorder::PictureRecorder(Answers answers, Done done)
+    : answers_(std::move(answers)), done_(std::move(done)) {
+    picture_.calls.reserve(256);  // a chart of 100 samples makes about 150
+}
+
 PictureRecorder::~PictureRecorder() {
     const bool drawn = direct_ != nullptr;
     direct_.reset();  // shows what it drew
@@ -122,10 +127,12 @@ Font PictureRecorder::selectFont(const Font& font) {
 
 void PictureRecorder::setTextColour(Rgb colour) {
     add(Call{Op::TextColour, 0, 0, 0, 0, colour, {}});
+    textColour_ = colour;
 }
 
 void PictureRecorder::setBackgroundMode(BackgroundMode mode) {
     add(Call{Op::Mode, static_cast<int>(mode), 0, 0, 0, {}, {}});
+    mode_ = mode;
 }
 
 void PictureRecorder::rectangle(int left, int top, int right, int bottom) {
@@ -134,14 +141,19 @@ void PictureRecorder::rectangle(int left, int top, int right, int bottom) {
 
 void PictureRecorder::moveTo(int x, int y) {
     add(Call{Op::MoveTo, x, y, 0, 0, {}, {}});
+    at_ = {x, y};
 }
 
 void PictureRecorder::lineTo(int x, int y) {
     add(Call{Op::LineTo, x, y, 0, 0, {}, {}});
+    at_ = {x, y};
 }
 
 void PictureRecorder::polylineTo(std::span<const Point> points) {
     add(Call{Op::Polyline, static_cast<int>(points.size()), 0, 0, 0, {}, {}}, points);
+    if (!points.empty()) {
+        at_ = points.back();
+    }
 }
 
 void PictureRecorder::textOut(int x, int y, const std::string& text) {
@@ -149,6 +161,9 @@ void PictureRecorder::textOut(int x, int y, const std::string& text) {
 }
 
 TextExtent PictureRecorder::textExtent(const std::string& text) {
+    if (answers_.textExtent && !direct_) {
+        return answers_.textExtent(font_, text);
+    }
     return direct().textExtent(text);
 }
 
@@ -161,9 +176,38 @@ void PictureRecorder::drawIcon(int x, int y, const char* name) {
 }
 
 void PictureRecorder::keep(int key) {
+    if (answers_.keep && !direct_) {
+        answers_.keep(key, picture_);
+        startOverKept();
+        return;
+    }
     direct().keep(key);
 }
 
 bool PictureRecorder::drawKept(int key) {
+    if (answers_.kept && !direct_) {
+        if (!answers_.kept(key)) {
+            return false;
+        }
+        startOverKept();
+        return true;
+    }
     return direct().drawKept(key);
+}
+
+void PictureRecorder::startOverKept() {
+    picture_.calls.clear();
+    picture_.points.clear();
+    if (pen_ != startPen) {
+        add(Call{Op::Pen, static_cast<int>(pen_.style), pen_.width, 0, 0, pen_.colour, {}});
+    }
+    if (brush_ != startBrush) {
+        add(Call{Op::Brush, 0, 0, 0, 0, brush_.colour, {}});
+    }
+    if (font_ != startFont) {
+        add(Call{Op::Font, font_.height, font_.weight, font_.escapement, 0, {}, font_.face});
+    }
+    add(Call{Op::TextColour, 0, 0, 0, 0, textColour_, {}});
+    add(Call{Op::Mode, static_cast<int>(mode_), 0, 0, 0, {}, {}});
+    add(Call{Op::MoveTo, at_.x, at_.y, 0, 0, {}, {}});
 }

@@ -45,15 +45,26 @@ struct RecordedPicture {
 
 // A canvas that records what is drawn. The calls whose answer only a real canvas knows
 // (a text's extent, kept pictures) open one: it draws what was recorded so far, and all
-// that follows goes straight to it.
+// that follows goes straight to it. Or the owner answers them, and the whole picture is
+// recorded.
 class PictureRecorder : public Canvas {
   public:
     using Open = std::function<std::unique_ptr<Canvas>()>;
     // Gets the picture when the recorder goes, and whether it was drawn already (then the
     // real canvas has shown it).
     using Done = std::function<void(RecordedPicture&& picture, bool drawn)>;
+    // The owner's answers. A kept picture covers what was drawn before it: the picture
+    // recorded then starts anew from it, with the state the calls before had set.
+    struct Answers {
+        std::function<TextExtent(const Font& font, const std::string& text)> textExtent;
+        // Whether the picture kept under key can be drawn (then it starts the picture).
+        std::function<bool(int key)> kept;
+        // Keeps what picture draws under key.
+        std::function<void(int key, const RecordedPicture& picture)> keep;
+    };
 
     PictureRecorder(Open open, Done done);
+    PictureRecorder(Answers answers, Done done);
     ~PictureRecorder() override;
     PictureRecorder(const PictureRecorder&) = delete;
     PictureRecorder& operator=(const PictureRecorder&) = delete;
@@ -79,12 +90,18 @@ class PictureRecorder : public Canvas {
     Canvas& direct();
     // Records call (with a polyline's points), or makes it on the real canvas once open.
     void add(RecordedPicture::Call call, std::span<const Point> points = {});
+    // Starts the picture anew over a kept picture: the calls that set the state first.
+    void startOverKept();
 
     RecordedPicture picture_;
     Open open_;
+    Answers answers_;
     Done done_;
     std::unique_ptr<Canvas> direct_;
     Pen pen_ = startPen;
     Brush brush_ = startBrush;
     Font font_ = startFont;
+    Rgb textColour_{0, 0, 0};
+    BackgroundMode mode_ = BackgroundMode::Opaque;
+    Point at_{0, 0};
 };

@@ -19,30 +19,55 @@ const QColor background(255, 255, 255);
 }  // namespace
 
 QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache)
-    : image_(image),
+    : image_(&image),
+      bounds_(image.rect()),
       ownCache_(cache == nullptr ? std::make_unique<CanvasCache>() : nullptr),
       cache_(cache == nullptr ? *ownCache_ : *cache),
       restorable_(cache_.restoreKey >= 0 && image.cacheKey() == cache_.imageKey),
+      painter_(&ownPainter_),
       done_(std::move(done)) {
-    painter_.begin(&image_);
-    painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setBackground(background);
-    painter_.setBackgroundMode(Qt::OpaqueMode);
+    ownPainter_.begin(image_);
+    startPainter();
+}
+
+QtCanvas::QtCanvas(QPainter* painter, const QRect& bounds, CanvasCache& cache)
+    : image_(nullptr), bounds_(bounds), cache_(cache), restorable_(false), painter_(painter) {
+    if (painter_ != nullptr) {
+        painter_->save();
+        startPainter();
+    }
+}
+
+void QtCanvas::startPainter() {
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setBackground(background);
+    painter_->setBackgroundMode(Qt::OpaqueMode);
     applyPen();  // the font waits for the first text: most pictures of bars have none
 }
 
+QRegion QtCanvas::drawnRegion() {
+    settleDrawn();
+    return drawn_;
+}
+
 QtCanvas::~QtCanvas() {
-    painter_.end();
+    if (image_ == nullptr) {
+        if (painter_ != nullptr) {
+            painter_->restore();
+        }
+        return;  // the caller's paint, whose texts the caller forgets
+    }
+    ownPainter_.end();
     cache_.texts.paintEnded();
     cache_.restoreKey = restoredFrom_;
     if (restoredFrom_ >= 0) {
         settleDrawn();  // what was drawn matters only over a kept picture
         cache_.drawnOverKept = drawn_;
-        cache_.imageKey = image_.cacheKey();
+        cache_.imageKey = image_->cacheKey();
         cache_.changed = changed_ + drawn_;
     } else {
         cache_.drawnOverKept = QRegion();
-        cache_.changed = QRegion(image_.rect());
+        cache_.changed = QRegion(bounds_);
     }
     if (done_) {
         done_();
@@ -75,7 +100,9 @@ void QtCanvas::applyPen() {
     }
     pen.setCapStyle(pen_.width > 1 ? Qt::RoundCap : Qt::FlatCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    painter_.setPen(pen);
+    if (painter_ != nullptr) {
+        painter_->setPen(pen);
+    }
 }
 
 Pen QtCanvas::selectPen(const Pen& pen) {
@@ -111,12 +138,14 @@ void QtCanvas::setTextColour(Rgb colour) {
 
 void QtCanvas::setBackgroundMode(BackgroundMode mode) {
     mode_ = mode;
-    painter_.setBackgroundMode(mode == BackgroundMode::Opaque ? Qt::OpaqueMode
-                                                              : Qt::TransparentMode);
+    if (painter_ != nullptr) {
+        painter_->setBackgroundMode(mode == BackgroundMode::Opaque ? Qt::OpaqueMode
+                                                                   : Qt::TransparentMode);
+    }
 }
 
 void QtCanvas::drawn(const QRect& rect, int slack) {
-    const QRect clipped = rect.adjusted(-slack, -slack, slack, slack) & image_.rect();
+    const QRect clipped = rect.adjusted(-slack, -slack, slack, slack) & bounds_;
     if (!clipped.isEmpty()) {
         drawnRects_.push_back(clipped);
     }
@@ -142,23 +171,26 @@ void QtCanvas::rectangle(int left, int top, int right, int bottom) {
         return;
     }
     drawn(QRect(left, top, right - left, bottom - top), std::max(pen_.width, 1) + 1);
+    if (painter_ == nullptr) {
+        return;
+    }
     if (pen_.width <= 1 && pen_.style == PenStyle::Solid) {
         // The outline in the pen's colour and the inside in the brush's, as two fills.
-        painter_.fillRect(left, top, right - left, bottom - top, colourOf(pen_.colour));
+        painter_->fillRect(left, top, right - left, bottom - top, colourOf(pen_.colour));
         if (right - left > 2 && bottom - top > 2) {
-            painter_.fillRect(left + 1, top + 1, right - left - 2, bottom - top - 2,
-                              colourOf(brush_.colour));
+            painter_->fillRect(left + 1, top + 1, right - left - 2, bottom - top - 2,
+                               colourOf(brush_.colour));
         }
         return;
     }
-    painter_.fillRect(left, top, right - left, bottom - top, colourOf(brush_.colour));
-    painter_.setBrush(Qt::NoBrush);
-    QPen outline = painter_.pen();
+    painter_->fillRect(left, top, right - left, bottom - top, colourOf(brush_.colour));
+    painter_->setBrush(Qt::NoBrush);
+    QPen outline = painter_->pen();
     outline.setCapStyle(Qt::SquareCap);  // closed corners
     outline.setJoinStyle(Qt::MiterJoin);
     outline.setDashPattern(QList<qreal>{});
-    painter_.setPen(outline);
-    painter_.drawRect(left, top, right - left - 1, bottom - top - 1);
+    painter_->setPen(outline);
+    painter_->drawRect(left, top, right - left - 1, bottom - top - 1);
     applyPen();
 }
 
@@ -171,8 +203,13 @@ void QtCanvas::lineTo(int x, int y) {
     const QPoint from(x_, y_);
     const QPoint to(x, y);
     drawnLine(from, to);
+    x_ = x;
+    y_ = y;
+    if (painter_ == nullptr) {
+        return;
+    }
     if (pen_.width > 1) {
-        painter_.drawLine(from, to);
+        painter_->drawLine(from, to);
     } else if (pen_.style == PenStyle::Solid && (from.x() == to.x()) != (from.y() == to.y())) {
         // A thin solid line along an axis is a one-pixel rectangle without its end point:
         // the same pixels, without the line rasteriser.
@@ -180,14 +217,12 @@ void QtCanvas::lineTo(int x, int y) {
         const QRect span = from.x() == to.x()
                                ? QRect(from.x(), std::min(from.y(), to.y() + 1), 1, length)
                                : QRect(std::min(from.x(), to.x() + 1), from.y(), length, 1);
-        painter_.fillRect(span, colourOf(pen_.colour));
+        painter_->fillRect(span, colourOf(pen_.colour));
     } else if (from != to) {
         // A thin pen's flat cap leaves out the end point, so joined lines meet without
         // painting their shared pixel twice.
-        painter_.drawLine(from, to);
+        painter_->drawLine(from, to);
     }
-    x_ = x;
-    y_ = y;
 }
 
 void QtCanvas::polylineTo(std::span<const Point> points) {
@@ -207,7 +242,9 @@ void QtCanvas::polylineTo(std::span<const Point> points) {
         polyline_[i + 1] = QPoint(points[i].x, points[i].y);
         drawnLine(polyline_[i], polyline_[i + 1]);
     }
-    painter_.drawPolyline(polyline_.data(), static_cast<int>(polyline_.size()));
+    if (painter_ != nullptr) {
+        painter_->drawPolyline(polyline_.data(), static_cast<int>(polyline_.size()));
+    }
     x_ = points.back().x;
     y_ = points.back().y;
 }
@@ -227,20 +264,23 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
     } else {
         drawn(cell.translated(x, y), overhang);
     }
+    if (painter_ == nullptr) {
+        return;
+    }
     if (font_.escapement != 0) {
-        painter_.setWorldTransform(
+        painter_->setWorldTransform(
             QTransform::fromTranslate(x, y).rotate(-font_.escapement / 10.0));
         x = 0;
         y = 0;
     }
     if (mode_ == BackgroundMode::Opaque) {
-        painter_.fillRect(x, y, width, metrics.height(), background);
+        painter_->fillRect(x, y, width, metrics.height(), background);
     }
-    painter_.setBackgroundMode(Qt::TransparentMode);
-    painter_.setPen(colourOf(textColour_));
-    cache_.texts.draw(painter_, madeFont_->font, metrics, text, QPointF(x, y + metrics.ascent()));
+    painter_->setBackgroundMode(Qt::TransparentMode);
+    painter_->setPen(colourOf(textColour_));
+    cache_.texts.draw(*painter_, madeFont_->font, metrics, text, QPointF(x, y + metrics.ascent()));
     if (font_.escapement != 0) {
-        painter_.resetTransform();
+        painter_->resetTransform();
     }
     setBackgroundMode(mode_);
     applyPen();
@@ -254,7 +294,9 @@ TextExtent QtCanvas::textExtent(const std::string& text) {
 void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {
     if (right > left && bottom > top) {
         drawn(QRect(left, top, right - left, bottom - top), 1);
-        painter_.fillRect(left, top, right - left, bottom - top, colourOf(colour));
+        if (painter_ != nullptr) {
+            painter_->fillRect(left, top, right - left, bottom - top, colourOf(colour));
+        }
     }
 }
 
@@ -262,23 +304,31 @@ void QtCanvas::drawIcon(int x, int y, const char* name) {
     const QImage& icon = smallIcon(name);
     if (!icon.isNull()) {
         drawn(QRect(QPoint(x, y), icon.size()), 1);
-        painter_.drawImage(x, y, icon);
+        if (painter_ != nullptr) {
+            painter_->drawImage(x, y, icon);
+        }
     }
 }
 
 void QtCanvas::keep(int key) {
+    if (image_ == nullptr) {
+        return;
+    }
     settleDrawn();
-    cache_.pictures[key] = CanvasCache::keptPicture(image_);
+    cache_.pictures[key] = CanvasCache::keptPicture(*image_);
     changed_ += drawn_;
     drawn_ = QRegion();
     restoredFrom_ = key;
 }
 
 bool QtCanvas::drawKept(int key) {
+    if (image_ == nullptr) {
+        return false;
+    }
     const auto found = cache_.pictures.find(key);
-    if (found == cache_.pictures.end() || found->second.size() != image_.size() ||
-        (found->second.format() != image_.format() &&
-         !CanvasCache::keptAsIndexes(found->second, image_))) {
+    if (found == cache_.pictures.end() || found->second.size() != image_->size() ||
+        (found->second.format() != image_->format() &&
+         !CanvasCache::keptAsIndexes(found->second, *image_))) {
         return false;
     }
     settleDrawn();
@@ -286,11 +336,11 @@ bool QtCanvas::drawKept(int key) {
     // image since: everywhere else it still is the picture.
     const bool partly = restorable_ && cache_.restoreKey == key && restoredFrom_ < 0 &&
                         drawn_.isEmpty() && changed_.isEmpty();
-    const QRegion restored = partly ? cache_.drawnOverKept : QRegion(image_.rect());
-    if (!CanvasCache::copyPixels(found->second, image_, restored)) {
-        painter_.setCompositionMode(QPainter::CompositionMode_Source);
-        CanvasCache::copyRegion(painter_, found->second, restored);
-        painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRegion restored = partly ? cache_.drawnOverKept : QRegion(bounds_);
+    if (!CanvasCache::copyPixels(found->second, *image_, restored)) {
+        painter_->setCompositionMode(QPainter::CompositionMode_Source);
+        CanvasCache::copyRegion(*painter_, found->second, restored);
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     changed_ += drawn_ + restored;
     drawn_ = QRegion();

@@ -21,7 +21,14 @@ class QtCanvas : public Canvas {
     // Draws into image; done runs when the canvas goes, to show the picture. Fonts and kept
     // pictures live in cache (the control's, from paint to paint), or in the canvas alone.
     QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache = nullptr);
+    // Draws with painter, active on a device whose picture is bounds (in the painter's
+    // coordinates); without a painter, only notes where it would draw (drawnRegion). It
+    // keeps no pictures: keep does nothing, and drawKept draws none.
+    QtCanvas(QPainter* painter, const QRect& bounds, CanvasCache& cache);
     ~QtCanvas() override;
+
+    // Where the calls so far drew (or would have), within the bounds.
+    QRegion drawnRegion();
 
     Pen selectPen(const Pen& pen) override;
     Brush selectBrush(const Brush& brush) override;
@@ -43,6 +50,7 @@ class QtCanvas : public Canvas {
     static QFont qtFont(const Font& font);
 
   private:
+    void startPainter();
     void applyPen();
     void applyFont();
     // Notes that the pixels of rect (and a margin of slack) may have changed.
@@ -51,13 +59,15 @@ class QtCanvas : public Canvas {
     // Folds the rectangles noted since the last call into drawn_.
     void settleDrawn();
 
-    QImage& image_;
+    QImage* const image_;  // null: drawing with a painter of the caller's, or not at all
+    const QRect bounds_;
     std::unique_ptr<CanvasCache> ownCache_;
     CanvasCache& cache_;
     // Whether the image is as the cache's last canvas left it, so that its kept picture
     // needs drawing only where that canvas drew over it.
     const bool restorable_;
-    QPainter painter_;
+    QPainter ownPainter_;
+    QPainter* const painter_;        // null: the boxes alone
     QRegion drawn_;                  // drawn since the picture restoredFrom_ was drawn or kept
     std::vector<QRect> drawnRects_;  // part of drawn_ not yet folded in: one union per paint
     QRegion changed_;                // changed before that

@@ -12,6 +12,7 @@
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
 #include "platform/qt/CanvasCache.h"
+#include "platform/qt/ChartHost.h"
 #include "platform/qt/QtCanvas.h"
 #include "resources/MainWindowIds.h"
 #include "support/EngineTest.h"
@@ -27,6 +28,23 @@ class ImageWindowSystem : public FakeWindowSystem {
     }
     QImage image;
     CanvasCache cache;
+};
+
+// The fake window port with the real chart host, which shows each picture at once in an
+// image standing for the window's backing store, as its paint does.
+class StoreHost : public ChartHost {
+  public:
+    StoreHost() : ChartHost(nullptr) {}
+    QImage store;
+
+  protected:
+    void showPart(const QRect&) override { showIn(store); }
+};
+
+class StoreWindowSystem : public FakeWindowSystem {
+  public:
+    std::unique_ptr<Canvas> paintControl(WindowHandle, int) override { return host.canvas(); }
+    StoreHost host;
 };
 
 struct History {
@@ -128,7 +146,8 @@ TEST_F(ChartPixels, EveryPixelAsKept) {
 // A run's paints, one after another into the same image (each restores the kept field only
 // where the paint before drew over it), against the same chart drawn afresh each time into
 // a new image: not one pixel may differ, whatever the curve, the lines and the texts did
-// in the paints before.
+// in the paints before. Drawn by the canvas into an image, and shown by the chart host in
+// the backing store it paints into.
 TEST_F(ChartPixels, EachPaintOverTheLastEqualsAFreshDrawing) {
     struct Frame {
         int newSamples;
@@ -144,50 +163,64 @@ TEST_F(ChartPixels, EachPaintOverTheLastEqualsAFreshDrawing) {
         {1000, 50, -0.2f, 3, false},
     };
     const History& size = histories[2];  // 700 x 480
-    prepare(size);
-    monitorState.history = SampleHistory{};
-    monitorState.history.historyNext = 0;
-    for (int& percent : monitorState.history.historyPercent) {
-        percent = -1;
-    }
-    int sample = 0;
-    for (const Frame& f : frames) {
-        SCOPED_TRACE("frame after sample " + std::to_string(sample + f.newSamples));
-        for (int i = 0; i < f.newSamples; ++i, ++sample) {
-            SampleHistory& history = monitorState.history;
-            history.historyPercent[history.historyNext] = (f.percent + i * 7) % 101;
-            history.historyTime[history.historyNext] =
-                SystemTime{2004,
-                           3,
-                           4,
-                           18,
-                           10,
-                           static_cast<std::uint16_t>(sample / 60 % 60),
-                           static_cast<std::uint16_t>(sample % 60),
-                           0};
-            history.historyNext = (history.historyNext + 1) % SampleHistory::capacity;
+    for (const bool shownByHost : {false, true}) {
+        SCOPED_TRACE(shownByHost ? "shown by the chart host" : "drawn into an image");
+        reset();
+        prepare(size);
+        StoreWindowSystem stored;
+        stored.rects = imageWindows.rects;
+        stored.host.resize(size.width, size.height);
+        stored.host.store = QImage(size.width, size.height, QImage::Format_RGB32);
+        stored.host.store.fill(Qt::green);
+        WindowSystem& shown = shownByHost ? static_cast<WindowSystem&>(stored) : imageWindows;
+        ports.windowSystem = &shown;
+        monitorState.history = SampleHistory{};
+        monitorState.history.historyNext = 0;
+        for (int& percent : monitorState.history.historyPercent) {
+            percent = -1;
         }
-        monitorState.ratePercentPerSec = f.rate;
-        monitorState.comparisonIndex = f.comparisonRow;
-        if (f.stopped) {
-            monitorState.runSlotSet.reset();
-        }
-        paintChart(window);
-        const QImage drawn = imageWindows.image.copy();
+        int sample = 0;
+        for (const Frame& f : frames) {
+            SCOPED_TRACE("frame after sample " + std::to_string(sample + f.newSamples));
+            for (int i = 0; i < f.newSamples; ++i, ++sample) {
+                SampleHistory& history = monitorState.history;
+                history.historyPercent[history.historyNext] = (f.percent + i * 7) % 101;
+                history.historyTime[history.historyNext] =
+                    SystemTime{2004,
+                               3,
+                               4,
+                               18,
+                               10,
+                               static_cast<std::uint16_t>(sample / 60 % 60),
+                               static_cast<std::uint16_t>(sample % 60),
+                               0};
+                history.historyNext = (history.historyNext + 1) % SampleHistory::capacity;
+            }
+            monitorState.ratePercentPerSec = f.rate;
+            monitorState.comparisonIndex = f.comparisonRow;
+            if (f.stopped) {
+                monitorState.runSlotSet.reset();
+            }
+            paintChart(window);
+            const QImage drawn = shownByHost ? stored.host.store.copy() : imageWindows.image.copy();
 
-        ImageWindowSystem fresh;
-        fresh.rects = imageWindows.rects;
-        fresh.image = QImage(size.width, size.height, QImage::Format_RGB32);
-        fresh.image.fill(Qt::green);
-        ports.windowSystem = &fresh;
-        paintChart(window);
-        ports.windowSystem = &imageWindows;
-        int differing = 0;
-        for (int y = 0; y < drawn.height(); ++y) {
-            differing += std::memcmp(fresh.image.constScanLine(y), drawn.constScanLine(y),
-                                     static_cast<std::size_t>(drawn.width()) * 4) != 0;
+            ImageWindowSystem fresh;
+            fresh.rects = imageWindows.rects;
+            fresh.image = QImage(size.width, size.height, QImage::Format_RGB32);
+            fresh.image.fill(Qt::green);
+            ports.windowSystem = &fresh;
+            paintChart(window);
+            ports.windowSystem = &shown;
+            int differing = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                differing += std::memcmp(fresh.image.constScanLine(y), drawn.constScanLine(y),
+                                         static_cast<std::size_t>(drawn.width()) * 4) != 0;
+            }
+            EXPECT_EQ(differing, 0) << "rows that differ";
+            if (shownByHost) {
+                EXPECT_EQ(stored.host.picture(), fresh.image) << "the host's own picture";
+            }
         }
-        EXPECT_EQ(differing, 0) << "rows that differ";
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QExposeEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/DialogPlacement.h"
+#include "monitor/RunControl.h"
 #include "platform/qt/ChartHost.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TemplateWindow.h"
@@ -60,6 +62,17 @@ class QtShownMainWindow : public EngineTest {
 
     TemplateWindow* window() const { return qtWindows.window(mainWindow); }
     QWidget* control(int id) const { return qtWindows.control(mainWindow, id); }
+    // The chart's pixels as the window shows them (its backing store, on the offscreen
+    // platform).
+    QImage shownChart() const {
+        const QWidget* chart = control(ID_CHART);
+        const QPoint at = chart->mapTo(window(), QPoint());
+        return window()
+            ->screen()
+            ->grabWindow(window()->winId(), at.x(), at.y(), chart->width(), chart->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
 
     QtWindowSystem qtWindows;
 };
@@ -110,22 +123,59 @@ TEST_F(QtShownMainWindow, UncoveringPaintsWhatAFullPaintWould) {
     ASSERT_NE(chart, nullptr);
     QTest::mouseClick(control(ID_START), Qt::LeftButton);  // the first sample draws a summary
     QApplication::processEvents();
-    const QImage duringRun = chart->image();
+    const QImage duringRun = shownChart();
     QTest::mouseClick(control(ID_STOP), Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_TRUE(chart->image() == duringRun) << "Stop itself paints nothing";
+    ASSERT_TRUE(shownChart() == duringRun) << "Stop itself paints nothing";
 
     // The window system tells that the chart's top right corner was uncovered.
     const QRect corner(chart->geometry().right() - 200, chart->y(), 200, 100);
     QExposeEvent uncovered{QRegion(corner)};
     QCoreApplication::sendEvent(window()->windowHandle(), &uncovered);
     QApplication::processEvents();
-    const QImage afterUncover = chart->image();
+    const QImage afterUncover = shownChart();
 
     qtWindows.invalidate(mainWindow, true);
     QApplication::processEvents();
-    EXPECT_TRUE(chart->image() != duringRun) << "a full paint after Stop drops the summary";
-    EXPECT_TRUE(afterUncover == chart->image()) << "the uncovered part kept an old picture";
+    EXPECT_TRUE(shownChart() != duringRun) << "a full paint after Stop drops the summary";
+    EXPECT_TRUE(afterUncover == shownChart()) << "the uncovered part kept an old picture";
+}
+
+// The chart as the window shows it is the chart's picture, sample after sample, across an
+// uncovered corner and a resize: each sample's paint copies the kept field back only where
+// the samples before drew, straight into the window's backing store.
+TEST_F(QtShownMainWindow, ShownChartIsItsPictureSampleAfterSample) {
+    auto* chart = dynamic_cast<ChartHost*>(control(ID_CHART));
+    ASSERT_NE(chart, nullptr);
+    FakeBatteryDriver::Interface pack;
+    BatteryInformation info{};
+    info.Capabilities = BATTERY_SYSTEM_BATTERY;
+    info.FullChargedCapacity = 50000;
+    pack.setInformation(info);
+    pack.status = BatteryStatus{BATTERY_DISCHARGING, 50000, 11500, -10000};
+    driver.interfaces = {pack};
+    QTest::mouseClick(control(ID_START), Qt::LeftButton);
+    QApplication::processEvents();
+    for (int sample = 1; sample <= 24; ++sample) {
+        SCOPED_TRACE("sample " + std::to_string(sample));
+        // A falling charge with a jump now and then: the curve, the lines and the summary
+        // move each time.
+        driver.interfaces[0].status->Capacity =
+            static_cast<std::uint32_t>(50000 - sample * 1500 + (sample % 5 == 0 ? 9000 : 0));
+        if (sample == 8) {
+            const QRect corner(chart->geometry().right() - 150, chart->y() + 40, 150, 120);
+            QExposeEvent uncovered{QRegion(corner)};
+            QCoreApplication::sendEvent(window()->windowHandle(), &uncovered);
+        }
+        if (sample == 16) {
+            window()->resize(window()->width() + 37, window()->height() + 23);
+        }
+        dispatchTimer(mainWindow, TIMER_SAMPLE);
+        QApplication::processEvents();
+        const QImage picture = chart->picture();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(shownChart() == picture);
+    }
 }
 
 // The about box is centred on the main window frame to frame, also when its frame comes

@@ -225,7 +225,7 @@ TEST_F(QtMainWindowTest, ChartIsDrawnIntoTheHostsImage) {
     auto* host = dynamic_cast<ChartHost*>(qtWindows.control(shownWindow, ID_CHART));
     ASSERT_NE(host, nullptr);
     paintChart(shownWindow);
-    const QImage& image = host->image();
+    const QImage& image = host->picture();
     ASSERT_EQ(image.size(), host->size());
     EXPECT_EQ(image.pixelColor(image.width() / 2, 3), QColor(255, 255, 150));
 }
@@ -245,9 +245,9 @@ TEST_F(QtMainWindowTest, HugeWindowKeepsItsChartPictureWithinTheDesktop) {
     paintChart(shownWindow);
     const QSize desktop = host->screen()->virtualSize();
     EXPECT_GT(host->width(), desktop.width());
-    EXPECT_LE(host->image().width(), desktop.width());
-    EXPECT_LE(host->image().height(), desktop.height());
-    EXPECT_EQ(host->image().pixelColor(host->image().width() / 2, 3), QColor(255, 255, 150))
+    EXPECT_LE(host->picture().width(), desktop.width());
+    EXPECT_LE(host->picture().height(), desktop.height());
+    EXPECT_EQ(host->picture().pixelColor(host->picture().width() / 2, 3), QColor(255, 255, 150))
         << "the visible part is drawn";
 }
 
