@@ -2,6 +2,7 @@
 // program. SIGTERM (a session's end), SIGINT and SIGHUP end the program as "Exit" does.
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
     SqliteHistoryStore historyStore(historyFilePath(), SqliteHistoryStore::Mode::Record,
                                     &standardError);
     firstFrame::later(QCoreApplication::instance(), [&historyStore] { historyStore.open(); });
+    // Start-up's passing allocations leave free memory in the heap: given back once the
+    // work held for the first frame (this, the panel icon's registration) has run.
+    firstFrame::later(QCoreApplication::instance(), [] {
+        QTimer::singleShot(0, QCoreApplication::instance(), returnFreeHeapMemory);
+    });
     ports.historyStore = &historyStore;
     ports.statusIcon = &trayIcon;
     ports.powerSupplyEvents = &powerSupplyEvents;

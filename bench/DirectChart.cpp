@@ -211,13 +211,18 @@ void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn
     texts_.paintEnded();
 }
 
-KeptChart::KeptChart(int width, int height) : background_(width, height, QImage::Format_RGB32) {
-    QPainter p(&background_);
+KeptChart::KeptChart(int width, int height) {
+    QImage background(width, height, QImage::Format_RGB32);
+    QPainter p(&background);
     p.setBackground(Qt::white);
     p.setBackgroundMode(Qt::OpaqueMode);
     chart_.drawBackground(p);
     p.end();
-    image_ = background_.copy();
+    image_ = background.copy();
+    background_.rows = background;
+    for (int y = 0; y < height; ++y) {
+        background_.rowOf.push_back(y);
+    }
 }
 
 void KeptChart::paint() {

@@ -3,10 +3,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+
 #include <QPainter>
 #include <QRegion>
 #include <string>
 #include <vector>
+#include "platform/qt/CanvasCache.h"
 
 #include "platform/Clock.h"
 #include "platform/qt/TextLayouts.h"
@@ -59,7 +61,7 @@ class KeptChart {
 
   private:
     DirectChart chart_;
-    QImage background_;
+    CanvasCache::KeptPicture background_;  // whole RGB32 rows: copied back by memcpy
     QImage image_;
     QRegion drawn_;
     std::vector<QRect> drawnRects_;

@@ -5,3 +5,7 @@
 void useOneHeapForAllThreads() {
     mallopt(M_ARENA_MAX, 1);
 }
+
+void returnFreeHeapMemory() {
+    malloc_trim(0);
+}

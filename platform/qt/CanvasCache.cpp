@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/qt/QtCanvas.h"
 
@@ -25,13 +28,73 @@ void CanvasCache::copyRegion(QPainter& painter, const QImage& source, const QReg
     }
 }
 
-QImage CanvasCache::keptPicture(const QImage& image) {
+namespace {
+
+// image's rows, each distinct one once, in the order met.
+CanvasCache::KeptPicture distinctRows(const QImage& image) {
+    CanvasCache::KeptPicture kept;
+    kept.rowOf.resize(static_cast<std::size_t>(image.height()));
+    const auto bytes =
+        static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.depth()) / 8;
+    std::unordered_multimap<std::size_t, int> seen;  // a row's hash: its first y
+    std::vector<int> firstOf;                        // each distinct row's first y
+    for (int y = 0; y < image.height(); ++y) {
+        const std::string_view row(reinterpret_cast<const char*>(image.constScanLine(y)), bytes);
+        const std::size_t hash = std::hash<std::string_view>{}(row);
+        int found = -1;
+        for (auto [at, end] = seen.equal_range(hash); at != end; ++at) {
+            if (std::memcmp(image.constScanLine(at->second), row.data(), bytes) == 0) {
+                found = kept.rowOf[static_cast<std::size_t>(at->second)];
+                break;
+            }
+        }
+        if (found < 0) {
+            found = static_cast<int>(firstOf.size());
+            firstOf.push_back(y);
+            seen.emplace(hash, y);
+        }
+        kept.rowOf[static_cast<std::size_t>(y)] = found;
+    }
+    kept.rows = QImage(image.width(), static_cast<int>(firstOf.size()), image.format());
+    if (kept.rows.isNull() && !firstOf.empty()) {
+        kept.rows = image.copy();
+        for (int y = 0; y < image.height(); ++y) {
+            kept.rowOf[static_cast<std::size_t>(y)] = y;
+        }
+        return kept;
+    }
+    kept.rows.setColorTable(image.colorTable());
+    for (std::size_t i = 0; i < firstOf.size(); ++i) {
+        std::memcpy(kept.rows.scanLine(static_cast<int>(i)), image.constScanLine(firstOf[i]),
+                    bytes);
+    }
+    return kept;
+}
+
+}  // namespace
+
+QImage CanvasCache::KeptPicture::image() const {
+    QImage whole(size(), rows.format());
+    if (whole.isNull()) {
+        return whole;
+    }
+    whole.setColorTable(rows.colorTable());
+    const auto bytes =
+        static_cast<std::size_t>(rows.width()) * static_cast<std::size_t>(rows.depth()) / 8;
+    for (int y = 0; y < whole.height(); ++y) {
+        std::memcpy(whole.scanLine(y), rows.constScanLine(rowOf[static_cast<std::size_t>(y)]),
+                    bytes);
+    }
+    return whole;
+}
+
+CanvasCache::KeptPicture CanvasCache::keptPicture(const QImage& image) {
     if (image.format() != QImage::Format_RGB32 || image.isNull()) {
-        return image.copy();
+        return distinctRows(image);
     }
     QImage picture(image.size(), QImage::Format_Indexed8);
     if (picture.isNull()) {
-        return image.copy();
+        return distinctRows(image);
     }
     // The colours met so far, found again through a small open table (its size a power of
     // two above twice 256); a row's runs of one colour skip the lookup.
@@ -55,7 +118,7 @@ QImage CanvasCache::keptPicture(const QImage& image) {
                 }
                 if (indexOf[slot] < 0) {
                     if (table.size() == 256) {
-                        return image.copy();
+                        return distinctRows(image);
                     }
                     colourOf[slot] = pixel;
                     indexOf[slot] = static_cast<int>(table.size());
@@ -68,26 +131,23 @@ QImage CanvasCache::keptPicture(const QImage& image) {
         }
     }
     picture.setColorTable(table);
-    return picture;
+    return distinctRows(picture);
 }
 
-bool CanvasCache::keptAsIndexes(const QImage& picture, const QImage& image) {
-    return picture.format() == QImage::Format_Indexed8 && image.format() == QImage::Format_RGB32;
-}
-
-bool CanvasCache::copyPixels(const QImage& source, QImage& target, const QRegion& region) {
+bool CanvasCache::copyPixels(const KeptPicture& source, QImage& target, const QRegion& region) {
     return source.size() == target.size() && copyPixelsAt(source, target, region, QPoint());
 }
 
-bool CanvasCache::copyPixelsAt(const QImage& source, QImage& target, const QRegion& region,
+bool CanvasCache::copyPixelsAt(const KeptPicture& source, QImage& target, const QRegion& region,
                                QPoint offset) {
-    const bool indexed = source.format() == QImage::Format_Indexed8 &&
-                         (target.format() == QImage::Format_RGB32 ||
-                          target.format() == QImage::Format_ARGB32_Premultiplied);
-    if (!indexed && (source.format() != target.format() || source.depth() % 8 != 0)) {
+    const QImage& rows = source.rows;
+    const bool indexed =
+        source.indexed() && (target.format() == QImage::Format_RGB32 ||
+                             target.format() == QImage::Format_ARGB32_Premultiplied);
+    if (!indexed && (rows.format() != target.format() || rows.depth() % 8 != 0)) {
         return false;
     }
-    QList<QRgb> table = indexed ? source.colorTable() : QList<QRgb>();
+    QList<QRgb> table = indexed ? rows.colorTable() : QList<QRgb>();
     if (indexed && table.isEmpty()) {
         return false;
     }
@@ -98,12 +158,10 @@ bool CanvasCache::copyPixelsAt(const QImage& source, QImage& target, const QRegi
             colour |= 0xff000000u;  // kept from an RGB32 picture: opaque
         }
     }
-    const auto bytes = static_cast<std::size_t>(indexed ? 4 : source.depth() / 8);
+    const auto bytes = static_cast<std::size_t>(indexed ? 4 : rows.depth() / 8);
     uchar* const to = target.bits();
-    const uchar* const from = source.constBits();
     const auto toLine = static_cast<std::size_t>(target.bytesPerLine());
-    const auto fromLine = static_cast<std::size_t>(source.bytesPerLine());
-    const QRect within = source.rect() & target.rect().translated(-offset);
+    const QRect within = QRect(QPoint(), source.size()) & target.rect().translated(-offset);
     for (const QRect& whole : region) {
         const QRect rect = whole & within;
         if (rect.isEmpty()) {
@@ -113,14 +171,14 @@ bool CanvasCache::copyPixelsAt(const QImage& source, QImage& target, const QRegi
         const auto toLeft = static_cast<std::size_t>(rect.left() + offset.x());
         const auto width = static_cast<std::size_t>(rect.width());
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const auto row = static_cast<std::size_t>(y);
+            const uchar* const from = rows.constScanLine(source.rowOf[static_cast<std::size_t>(y)]);
             uchar* const line =
                 to + static_cast<std::size_t>(y + offset.y()) * toLine + toLeft * bytes;
             if (!indexed) {
-                std::memcpy(line, from + row * fromLine + left * bytes, width * bytes);
+                std::memcpy(line, from + left * bytes, width * bytes);
                 continue;
             }
-            const uchar* const indexes = from + row * fromLine + left;
+            const uchar* const indexes = from + left;
             auto* const pixels = reinterpret_cast<QRgb*>(line);
             for (std::size_t x = 0; x < width; ++x) {
                 pixels[x] = table[indexes[x]];

@@ -30,16 +30,21 @@ class CanvasCache {
     // The texts drawn and measured, from one paint to the next.
     TextLayouts texts;
 
-    // Kept as keptPicture makes them.
-    std::map<int, QImage> pictures;
+    // A picture kept for the parts of a drawing that change only with its size: where an
+    // RGB32 image has 256 colours or fewer (a chart's field has a handful), its pixels as
+    // indexes into a table of its colours, a quarter of the memory; otherwise a copy. Each
+    // distinct row is kept once (most of a field's rows are the same).
+    struct KeptPicture {
+        QImage rows;             // the distinct rows, in turn
+        std::vector<int> rowOf;  // each row's place in rows
+        QSize size() const { return {rows.width(), static_cast<int>(rowOf.size())}; }
+        bool indexed() const { return rows.format() == QImage::Format_Indexed8; }
+        // The picture as one image, row by row.
+        QImage image() const;
+    };
+    std::map<int, KeptPicture> pictures;
 
-    // The picture to keep of image: where an RGB32 image has 256 colours or fewer (a chart's
-    // field has a handful), its pixels as indexes into a table of its colours, a quarter of
-    // the memory; otherwise a copy.
-    static QImage keptPicture(const QImage& image);
-
-    // Whether picture is kept as keptPicture's indexes of image's colours.
-    static bool keptAsIndexes(const QImage& picture, const QImage& image);
+    static KeptPicture keptPicture(const QImage& image);
 
     // Copies the parts of source within region onto painter's device, in pieces small
     // enough that Qt's raster engine does each on this thread: handing a large copy to its
@@ -47,17 +52,17 @@ class CanvasCache {
     // window thread waits for them anyway.
     static void copyRegion(QPainter& painter, const QImage& source, const QRegion& region);
 
-    // Copies the pixels of source within region into target, of the same size and format
-    // (or, for an RGB32 target, source as keptPicture makes it), row by row: a restore of many
-    // small pieces, where each drawing call of Qt's would cost more than its bytes. A painter may
-    // be active on target (its pixels are its own then: Qt copies an image that is painted on
-    // rather than share it). False, with nothing copied, where the images differ in size or format
-    // or a pixel is not whole bytes.
-    static bool copyPixels(const QImage& source, QImage& target, const QRegion& region);
+    // Copies the pixels of source within region into target, of the same size, row by row: a
+    // restore of many small pieces, where each drawing call of Qt's would cost more than its
+    // bytes. A picture kept as indexes is copied onto an RGB32 target or an opaque
+    // premultiplied ARGB32 one (a window's backing store), a copy onto a target of its format.
+    // A painter may be active on target (its pixels are its own then: Qt copies an image that
+    // is painted on rather than share it). False, with nothing copied, where the images differ
+    // in size or format or a pixel is not whole bytes.
+    static bool copyPixels(const KeptPicture& source, QImage& target, const QRegion& region);
     // The same onto a target of any size, each pixel at its place in source moved by
-    // offset (what falls outside target left out). A picture kept as indexes is copied onto
-    // an RGB32 target or an opaque premultiplied ARGB32 one (a window's backing store).
-    static bool copyPixelsAt(const QImage& source, QImage& target, const QRegion& region,
+    // offset (what falls outside target left out).
+    static bool copyPixelsAt(const KeptPicture& source, QImage& target, const QRegion& region,
                              QPoint offset);
 
     // The union of rects, halves first: adding rectangles one by one to a region of many

@@ -106,7 +106,13 @@ void ChartHost::drawInStore(QPainter& painter, QImage& store, QPoint offset,
         storeKnown_ = true;
     }
     if (keptKey_ >= 0) {
-        CanvasCache::copyPixelsAt(cache_.pictures[keptKey_], store, storeDrawn_ & region, offset);
+        const CanvasCache::KeptPicture& kept = cache_.pictures[keptKey_];
+        if (!CanvasCache::copyPixelsAt(kept, store, storeDrawn_ & region, offset)) {
+            // A store of another format: the picture drawn by Qt.
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            CanvasCache::copyRegion(painter, kept.image(), storeDrawn_ & region);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
     }
     {
         QtCanvas canvas(&painter, QRect(QPoint(), pictureSize_), cache_);

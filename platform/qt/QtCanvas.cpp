@@ -326,9 +326,7 @@ bool QtCanvas::drawKept(int key) {
         return false;
     }
     const auto found = cache_.pictures.find(key);
-    if (found == cache_.pictures.end() || found->second.size() != image_->size() ||
-        (found->second.format() != image_->format() &&
-         !CanvasCache::keptAsIndexes(found->second, *image_))) {
+    if (found == cache_.pictures.end() || found->second.size() != image_->size()) {
         return false;
     }
     settleDrawn();
@@ -338,8 +336,9 @@ bool QtCanvas::drawKept(int key) {
                         drawn_.isEmpty() && changed_.isEmpty();
     const QRegion restored = partly ? cache_.drawnOverKept : QRegion(bounds_);
     if (!CanvasCache::copyPixels(found->second, *image_, restored)) {
+        // An image of another format: the picture drawn whole by Qt.
         painter_->setCompositionMode(QPainter::CompositionMode_Source);
-        CanvasCache::copyRegion(*painter_, found->second, restored);
+        CanvasCache::copyRegion(*painter_, found->second.image(), restored);
         painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     changed_ += drawn_ + restored;

@@ -137,7 +137,7 @@ TEST(QtCanvas, KeptPicturesComeBackPixelForPixel) {
         CanvasCache cache;
         { QtCanvas(image, nullptr, &cache).keep(1); }
         if (c.compact) {
-            EXPECT_LE(cache.pictures[1].sizeInBytes(), picture.sizeInBytes() / 4);
+            EXPECT_LE(cache.pictures[1].rows.sizeInBytes(), picture.sizeInBytes() / 4);
         }
         for (const QRect& over : {image.rect(), QRect(3, 5, 40, 2), QRect(93, 0, 7, 61)}) {
             {
