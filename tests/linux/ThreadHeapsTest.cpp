@@ -24,6 +24,7 @@ long residentAnonKb() {
     return kb;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps a heap of its own
 // Memory freed between allocations that stay (which the heap cannot give back from its top)
 // leaves the process's resident memory once it is given back.
 TEST(ThreadHeaps, GivesFreedMemoryBetweenKeptAllocationsBack) {
@@ -50,5 +51,6 @@ TEST(ThreadHeaps, GivesFreedMemoryBetweenKeptAllocationsBack) {
     ASSERT_GT(before, 0);
     EXPECT_LT(after, before - 4 * 1024) << "8 MB freed, resident before " << before << " kB";
 }
+#endif
 
 }  // namespace
