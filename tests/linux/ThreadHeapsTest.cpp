@@ -9,6 +9,8 @@
 
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps a heap of its own
+
 // The process's resident anonymous memory, in kB.
 long residentAnonKb() {
     std::ifstream status("/proc/self/status");
@@ -24,7 +26,6 @@ long residentAnonKb() {
     return kb;
 }
 
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps a heap of its own
 // Memory freed between allocations that stay (which the heap cannot give back from its top)
 // leaves the process's resident memory once it is given back.
 TEST(ThreadHeaps, GivesFreedMemoryBetweenKeptAllocationsBack) {
