@@ -60,6 +60,13 @@ std::unique_ptr<Canvas> ChartHost::canvas() {
 
 void ChartHost::recorded(RecordedPicture&& picture) {
     picture_ = std::move(picture);
+    imageDrawn_ = false;
+    if (scaled_) {
+        // Shown from the picture of its own: drawn now, and only what changed shown anew.
+        drawOwnPicture();
+        update(cache_.changed);
+        return;
+    }
     if (keptKey_ < 0) {
         drawn_ = QRegion(QRect(QPoint(), pictureSize_));  // it draws every pixel
     } else {
@@ -87,6 +94,15 @@ void ChartHost::drawInto(QImage& image) {
         canvas.drawKept(keptKey_);
     }
     picture_.drawOn(canvas);
+}
+
+void ChartHost::drawOwnPicture() {
+    if (image_.size() != pictureSize_) {
+        image_ = QImage(pictureSize_, QImage::Format_RGB32);
+        image_.fill(palette().color(QPalette::Window));
+    }
+    drawInto(image_);
+    imageDrawn_ = true;
 }
 
 QImage ChartHost::picture() {
@@ -150,6 +166,8 @@ void ChartHost::paintEvent(QPaintEvent* event) {
             }
             drawInStore(painter, image, QPoint(qRound(offset.dx()), qRound(offset.dy())), region);
             asked_ = QRect();
+            scaled_ = false;
+            image_ = QImage();
             if (pictureSize_ != size()) {
                 painter.fillRect(
                     QRect(pictureSize_.width(), 0, width() - pictureSize_.width(), height()),
@@ -163,11 +181,10 @@ void ChartHost::paintEvent(QPaintEvent* event) {
     }
     // Elsewhere (a scaled store, a grab): the picture of the control's own, shown.
     storeKnown_ = false;
-    if (image_.size() != pictureSize_) {
-        image_ = QImage(pictureSize_, QImage::Format_RGB32);
-        image_.fill(palette().color(QPalette::Window));
+    scaled_ = true;
+    if (!imageDrawn_) {
+        drawOwnPicture();
     }
-    drawInto(image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     CanvasCache::copyRegion(painter, image_, region);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -43,6 +43,8 @@ class ChartHost : public QWidget {
     void recorded(RecordedPicture&& picture);
     // Draws the picture into image, over the kept part, as one canvas would.
     void drawInto(QImage& image);
+    // Draws the picture into the control's own (image_).
+    void drawOwnPicture();
     // Draws the picture with painter, active on the window's backing store image store at
     // offset: the kept part copied back where the store may differ from it within region,
     // then the rest over it.
@@ -57,6 +59,10 @@ class ChartHost : public QWidget {
     // it was last copied in whole. Not known: anywhere (nothing shown there yet, a resize).
     QRegion storeDrawn_;
     bool storeKnown_ = false;
-    QRect asked_;   // the part asked to be painted for the last picture
-    QImage image_;  // a picture of the control's own, where the store cannot be drawn in
+    QRect asked_;  // the part asked to be painted for the last picture
+    // A picture of the control's own, where the store cannot be drawn in (a scaled one):
+    // the last paint was such, and image_ holds the picture (or is drawn at the next paint).
+    QImage image_;
+    bool scaled_ = false;
+    bool imageDrawn_ = false;
 };
