@@ -24,7 +24,11 @@ QSize ChartHost::imageSize() const {
 }
 
 std::unique_ptr<Canvas> ChartHost::canvas() {
-    cache_.texts.paintEnded();  // one picture's texts, and the last one's
+    if (!scaled_) {
+        // One picture's texts, and the last one's (a picture of the control's own ends its
+        // paint itself).
+        cache_.texts.paintEnded();
+    }
     const QSize size = imageSize();
     PictureRecorder::Answers answers;
     answers.textExtent = [this](const Font& font, const std::string& text) {
