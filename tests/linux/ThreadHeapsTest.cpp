@@ -29,28 +29,28 @@ long residentAnonKb() {
 // Memory freed between allocations that stay (which the heap cannot give back from its top)
 // leaves the process's resident memory once it is given back.
 TEST(ThreadHeaps, GivesFreedMemoryBetweenKeptAllocationsBack) {
-    std::vector<char*> freed;
-    std::vector<char*> kept;
+    constexpr std::size_t blockBytes = 32 * 1024;  // below the mmap threshold: in the heap
+    std::vector<char*> blocks;
     for (int i = 0; i < 256; ++i) {
-        auto* block = static_cast<char*>(std::malloc(32 * 1024));  // below the mmap threshold
+        auto* block = static_cast<char*>(std::malloc(blockBytes));
         ASSERT_NE(block, nullptr);
-        for (int at = 0; at < 32 * 1024; at += 512) {
+        for (std::size_t at = 0; at < blockBytes; at += 512) {
             block[at] = 1;  // resident
         }
-        freed.push_back(block);
-        kept.push_back(static_cast<char*>(std::malloc(64)));
+        blocks.push_back(block);
     }
-    for (char* block : freed) {
-        std::free(block);
+    // Every other block freed: each lies between two that stay, so none joins the top.
+    for (std::size_t i = 0; i < blocks.size(); i += 2) {
+        std::free(blocks[i]);
     }
     const long before = residentAnonKb();
     returnFreeHeapMemory();
     const long after = residentAnonKb();
-    for (char* block : kept) {
-        std::free(block);
+    for (std::size_t i = 1; i < blocks.size(); i += 2) {
+        std::free(blocks[i]);
     }
     ASSERT_GT(before, 0);
-    EXPECT_LT(after, before - 4 * 1024) << "8 MB freed, resident before " << before << " kB";
+    EXPECT_LT(after, before - 2 * 1024) << "4 MB freed, resident before " << before << " kB";
 }
 #endif
 
