@@ -6,7 +6,9 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <string>
 
+#include "platform/qt/CanvasCache.h"
 #include "platform/qt/PictureRecorder.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -65,6 +67,23 @@ const Scene scenes[] = {
          canvas.fillRect(10, 10, 20, 20, {255, 0, 0});
      },
      true},
+    {"state set before a kept background, kept over it",
+     [](Canvas& canvas) {
+         canvas.selectPen(Pen{PenStyle::Solid, 3, {200, 0, 0}});
+         canvas.selectBrush(Brush{{0, 0, 255}});
+         canvas.selectFont(Font{"Arial", 12, 700, 0});
+         canvas.setTextColour({255, 255, 0});
+         canvas.setBackgroundMode(BackgroundMode::Transparent);
+         canvas.moveTo(5, 50);
+         if (!canvas.drawKept(8)) {
+             canvas.fillRect(0, 0, 80, 60, {40, 40, 40});
+             canvas.keep(8);
+         }
+         canvas.lineTo(70, 10);
+         canvas.rectangle(10, 10, 30, 30);
+         canvas.textOut(40, 40, "7%");
+     },
+     true},
 };
 
 QImage blank() {
@@ -110,6 +129,53 @@ TEST(PictureRecorder, DrawsThePixelsOfTheCanvasDrawnStraightAway) {
         }
         EXPECT_EQ(drawn, scene.needsCanvas) << scene.name;
         EXPECT_TRUE(sameBytes(direct, replayed)) << scene.name;
+    }
+}
+
+// Answered by its owner, the recorder records the whole picture; drawn over the kept
+// picture it starts from, it is the canvas's own drawing, when the picture is kept and when
+// it is drawn again.
+TEST(PictureRecorder, AnsweredRecordsTheWholePictureOverTheKeptOne) {
+    for (const Scene& scene : scenes) {
+        CanvasCache directCache;
+        CanvasCache cache;
+        for (int paint = 0; paint < 2; ++paint) {
+            SCOPED_TRACE(std::string(scene.name) + ", paint " + std::to_string(paint));
+            QImage direct = blank();
+            {
+                QtCanvas canvas(direct, nullptr, &directCache);
+                scene.draw(canvas);
+            }
+            int keptKey = -1;
+            PictureRecorder::Answers answers;
+            answers.textExtent = [&](const Font& font, const std::string& text) {
+                const CanvasCache::MadeFont& made = cache.font(font);
+                return TextExtent{cache.texts.advance(made.metrics, text), made.metrics.height()};
+            };
+            answers.kept = [&](int key) {
+                keptKey = cache.pictures.count(key) != 0 ? key : -1;
+                return keptKey >= 0;
+            };
+            answers.keep = [&](int key, const RecordedPicture& drawn) {
+                QImage image = blank();
+                QtCanvas canvas(image, nullptr, &cache);
+                drawn.drawOn(canvas);
+                canvas.keep(key);
+                keptKey = key;
+            };
+            QImage replayed = blank();
+            {
+                PictureRecorder recorder(std::move(answers), [&](RecordedPicture&& picture, bool) {
+                    QtCanvas canvas(replayed, nullptr, &cache);
+                    if (keptKey >= 0) {
+                        ASSERT_TRUE(canvas.drawKept(keptKey));
+                    }
+                    picture.drawOn(canvas);
+                });
+                scene.draw(recorder);
+            }
+            EXPECT_TRUE(sameBytes(direct, replayed));
+        }
     }
 }
 
