@@ -168,12 +168,13 @@ bool CanvasCache::copyPixelsAt(const KeptPicture& source, QImage& target, const 
             continue;
         }
         const auto left = static_cast<std::size_t>(rect.left());
-        const auto toLeft = static_cast<std::size_t>(rect.left() + offset.x());
+        const int toX = rect.left() + offset.x();  // within target: not negative
+        const auto toLeft = static_cast<std::size_t>(toX);
         const auto width = static_cast<std::size_t>(rect.width());
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             const uchar* const from = rows.constScanLine(source.rowOf[static_cast<std::size_t>(y)]);
-            uchar* const line =
-                to + static_cast<std::size_t>(y + offset.y()) * toLine + toLeft * bytes;
+            const int toY = y + offset.y();
+            uchar* const line = to + static_cast<std::size_t>(toY) * toLine + toLeft * bytes;
             if (!indexed) {
                 std::memcpy(line, from + left * bytes, width * bytes);
                 continue;

@@ -153,7 +153,7 @@ void ChartHost::paintEvent(QPaintEvent* event) {
         painter.drawRect(rect().adjusted(1, 1, -1, -1));
         return;
     }
-    const QRegion region = event->region();
+    const QRegion& region = event->region();
     // Straight into the window's backing store where it is an image of the control's
     // pixels (no scaling) holding what this control painted last.
     QPaintDevice* device = painter.paintEngine()->paintDevice();
