@@ -219,10 +219,7 @@ KeptChart::KeptChart(int width, int height) {
     chart_.drawBackground(p);
     p.end();
     image_ = background.copy();
-    background_.rows = background;
-    for (int y = 0; y < height; ++y) {
-        background_.rowOf.push_back(y);
-    }
+    background_ = CanvasCache::KeptPicture::whole(background);
 }
 
 void KeptChart::paint() {

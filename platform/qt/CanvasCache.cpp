@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -14,6 +15,8 @@ void CanvasCache::copyRegion(QPainter& painter, const QImage& source, const QReg
     // Qt shares a drawing of 96 rows or more, or of many pixels, out among threads.
     constexpr int piecePixels = 32768;
     constexpr int pieceRows = 64;
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& whole : region) {
         const QRect rect = whole & source.rect();
         if (rect.isEmpty()) {
@@ -26,6 +29,7 @@ void CanvasCache::copyRegion(QPainter& painter, const QImage& source, const QReg
             painter.drawImage(piece.topLeft(), source, piece);
         }
     }
+    painter.setCompositionMode(mode);
 }
 
 namespace {
@@ -57,11 +61,7 @@ CanvasCache::KeptPicture distinctRows(const QImage& image) {
     }
     kept.rows = QImage(image.width(), static_cast<int>(firstOf.size()), image.format());
     if (kept.rows.isNull() && !firstOf.empty()) {
-        kept.rows = image.copy();
-        for (int y = 0; y < image.height(); ++y) {
-            kept.rowOf[static_cast<std::size_t>(y)] = y;
-        }
-        return kept;
+        return CanvasCache::KeptPicture::whole(image.copy());
     }
     kept.rows.setColorTable(image.colorTable());
     for (std::size_t i = 0; i < firstOf.size(); ++i) {
@@ -73,17 +73,17 @@ CanvasCache::KeptPicture distinctRows(const QImage& image) {
 
 }  // namespace
 
+CanvasCache::KeptPicture CanvasCache::KeptPicture::whole(const QImage& image) {
+    KeptPicture kept{image, std::vector<int>(static_cast<std::size_t>(image.height()))};
+    std::iota(kept.rowOf.begin(), kept.rowOf.end(), 0);
+    return kept;
+}
+
 QImage CanvasCache::KeptPicture::image() const {
     QImage whole(size(), rows.format());
-    if (whole.isNull()) {
-        return whole;
-    }
     whole.setColorTable(rows.colorTable());
-    const auto bytes =
-        static_cast<std::size_t>(rows.width()) * static_cast<std::size_t>(rows.depth()) / 8;
-    for (int y = 0; y < whole.height(); ++y) {
-        std::memcpy(whole.scanLine(y), rows.constScanLine(rowOf[static_cast<std::size_t>(y)]),
-                    bytes);
+    if (!whole.isNull()) {
+        copyPixels(*this, whole, QRegion(whole.rect()));  // row by row: the same format
     }
     return whole;
 }
@@ -152,11 +152,9 @@ bool CanvasCache::copyPixelsAt(const KeptPicture& source, QImage& target, const 
         return false;
     }
     if (indexed) {
-        // Every index has a colour, also in a picture made elsewhere: the table's last.
+        // Every index has a colour, also in a picture made elsewhere: the table's last. The
+        // colours are an RGB32 picture's, opaque: the same on a premultiplied target.
         table.resize(256, table.back());
-        for (QRgb& colour : table) {
-            colour |= 0xff000000u;  // kept from an RGB32 picture: opaque
-        }
     }
     const auto bytes = static_cast<std::size_t>(indexed ? 4 : rows.depth() / 8);
     uchar* const to = target.bits();

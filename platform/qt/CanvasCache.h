@@ -37,6 +37,8 @@ class CanvasCache {
     struct KeptPicture {
         QImage rows;             // the distinct rows, in turn
         std::vector<int> rowOf;  // each row's place in rows
+        // image as it is, each row its own.
+        static KeptPicture whole(const QImage& image);
         QSize size() const { return {rows.width(), static_cast<int>(rowOf.size())}; }
         bool indexed() const { return rows.format() == QImage::Format_Indexed8; }
         // The picture as one image, row by row.
@@ -46,7 +48,8 @@ class CanvasCache {
 
     static KeptPicture keptPicture(const QImage& image);
 
-    // Copies the parts of source within region onto painter's device, in pieces small
+    // Copies the parts of source within region onto painter's device, in place of what is
+    // there (the painter's composition mode put back after), in pieces small
     // enough that Qt's raster engine does each on this thread: handing a large copy to its
     // drawing threads costs more processor time than the copy (their wake-ups), and the
     // window thread waits for them anyway.

@@ -45,8 +45,7 @@ std::unique_ptr<Canvas> ChartHost::canvas() {
     };
     answers.keep = [this, size](int key, const RecordedPicture& drawn) {
         // Drawn once in a picture of its own, which goes when the part is kept.
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(palette().color(QPalette::Window));
+        QImage image = blankPicture(size);
         {
             QtCanvas canvas(image, nullptr, &cache_);
             drawn.drawOn(canvas);
@@ -102,8 +101,7 @@ void ChartHost::drawInto(QImage& image) {
 
 void ChartHost::drawOwnPicture() {
     if (image_.size() != pictureSize_) {
-        image_ = QImage(pictureSize_, QImage::Format_RGB32);
-        image_.fill(palette().color(QPalette::Window));
+        image_ = blankPicture(pictureSize_);
     }
     drawInto(image_);
     imageDrawn_ = true;
@@ -113,8 +111,7 @@ QImage ChartHost::picture() {
     if (pictureSize_.isEmpty()) {
         return QImage();
     }
-    QImage image(pictureSize_, QImage::Format_RGB32);
-    image.fill(palette().color(QPalette::Window));
+    QImage image = blankPicture(pictureSize_);
     drawInto(image);
     return image;
 }
@@ -129,9 +126,7 @@ void ChartHost::drawInStore(QPainter& painter, QImage& store, QPoint offset,
         const CanvasCache::KeptPicture& kept = cache_.pictures[keptKey_];
         if (!CanvasCache::copyPixelsAt(kept, store, storeDrawn_ & region, offset)) {
             // A store of another format: the picture drawn by Qt.
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
             CanvasCache::copyRegion(painter, kept.image(), storeDrawn_ & region);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
     }
     {
@@ -172,14 +167,7 @@ void ChartHost::paintEvent(QPaintEvent* event) {
             asked_ = QRect();
             scaled_ = false;
             image_ = QImage();
-            if (pictureSize_ != size()) {
-                painter.fillRect(
-                    QRect(pictureSize_.width(), 0, width() - pictureSize_.width(), height()),
-                    palette().color(QPalette::Window));
-                painter.fillRect(QRect(0, pictureSize_.height(), pictureSize_.width(),
-                                       height() - pictureSize_.height()),
-                                 palette().color(QPalette::Window));
-            }
+            fillBeyondPicture(painter);
             return;
         }
     }
@@ -189,15 +177,27 @@ void ChartHost::paintEvent(QPaintEvent* event) {
     if (!imageDrawn_) {
         drawOwnPicture();
     }
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     CanvasCache::copyRegion(painter, image_, region);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (image_.size() != size()) {  // beyond the desktop: nothing to see there
-        painter.fillRect(QRect(image_.width(), 0, width() - image_.width(), height()),
-                         palette().color(QPalette::Window));
-        painter.fillRect(QRect(0, image_.height(), image_.width(), height() - image_.height()),
-                         palette().color(QPalette::Window));
+    fillBeyondPicture(painter);
+}
+
+void ChartHost::fillBeyondPicture(QPainter& painter) {
+    if (pictureSize_ == size()) {
+        return;
     }
+    // Beyond the desktop: nothing to see there.
+    const QColor window = palette().color(QPalette::Window);
+    painter.fillRect(QRect(pictureSize_.width(), 0, width() - pictureSize_.width(), height()),
+                     window);
+    painter.fillRect(
+        QRect(0, pictureSize_.height(), pictureSize_.width(), height() - pictureSize_.height()),
+        window);
+}
+
+QImage ChartHost::blankPicture(QSize size) const {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Window));
+    return image;
 }
 
 void ChartHost::resizeEvent(QResizeEvent* event) {

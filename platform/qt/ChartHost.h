@@ -49,6 +49,10 @@ class ChartHost : public QWidget {
     // offset: the kept part copied back where the store may differ from it within region,
     // then the rest over it.
     void drawInStore(QPainter& painter, QImage& store, QPoint offset, const QRegion& region);
+    // The control's part beyond its picture (a control larger than the desktop), filled.
+    void fillBeyondPicture(QPainter& painter);
+    // A picture of size in the window's colour, to draw into.
+    QImage blankPicture(QSize size) const;
 
     CanvasCache cache_;
     RecordedPicture picture_;  // after the kept part

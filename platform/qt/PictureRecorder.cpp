@@ -198,16 +198,15 @@ bool PictureRecorder::drawKept(int key) {
 void PictureRecorder::startOverKept() {
     picture_.calls.clear();
     picture_.points.clear();
-    if (pen_ != startPen) {
-        add(Call{Op::Pen, static_cast<int>(pen_.style), pen_.width, 0, 0, pen_.colour, {}});
-    }
-    if (brush_ != startBrush) {
-        add(Call{Op::Brush, 0, 0, 0, 0, brush_.colour, {}});
-    }
-    if (font_ != startFont) {
-        add(Call{Op::Font, font_.height, font_.weight, font_.escapement, 0, {}, font_.face});
-    }
-    add(Call{Op::TextColour, 0, 0, 0, 0, textColour_, {}});
-    add(Call{Op::Mode, static_cast<int>(mode_), 0, 0, 0, {}, {}});
-    add(Call{Op::MoveTo, at_.x, at_.y, 0, 0, {}, {}});
+    // The state as the calls before set it, recorded as calls of its own.
+    const Pen pen = pen_;
+    const Brush brush = brush_;
+    const Font font = font_;
+    const Point at = at_;
+    selectPen(pen);
+    selectBrush(brush);
+    selectFont(font);
+    setTextColour(textColour_);
+    setBackgroundMode(mode_);
+    moveTo(at.x, at.y);
 }

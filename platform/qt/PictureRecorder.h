@@ -90,7 +90,7 @@ class PictureRecorder : public Canvas {
     Canvas& direct();
     // Records call (with a polyline's points), or makes it on the real canvas once open.
     void add(RecordedPicture::Call call, std::span<const Point> points = {});
-    // Starts the picture anew over a kept picture: the calls that set the state first.
+    // Starts the picture anew over a kept picture, from the state set so far.
     void startOverKept();
 
     RecordedPicture picture_;

@@ -337,9 +337,7 @@ bool QtCanvas::drawKept(int key) {
     const QRegion restored = partly ? cache_.drawnOverKept : QRegion(bounds_);
     if (!CanvasCache::copyPixels(found->second, *image_, restored)) {
         // An image of another format: the picture drawn whole by Qt.
-        painter_->setCompositionMode(QPainter::CompositionMode_Source);
         CanvasCache::copyRegion(*painter_, found->second.image(), restored);
-        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     changed_ += drawn_ + restored;
     drawn_ = QRegion();
