@@ -18,6 +18,7 @@
 #include "platform/linux/EndingSignal.h"
 #include "platform/linux/SnapshotThread.h"
 #include "support/FixtureTree.h"
+#include "support/Processors.h"
 
 namespace {
 
@@ -318,12 +319,7 @@ TEST(SnapshotThreadWait, WaitsOnlyWhileSnapshotsAreQuick) {
 TEST(SnapshotThreadWait, TakesAWaitedSnapshotOnTheCallersProcessor) {
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    std::vector<int> cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) {
-            cpus.push_back(cpu);
-        }
-    }
+    const std::vector<int> cpus = firstProcessorsOf(allowed, 2);
     if (cpus.size() < 2) {
         GTEST_SKIP() << "one processor only: there is no other to take the snapshot on";
     }

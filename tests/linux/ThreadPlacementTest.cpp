@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/Processors.h"
+
 namespace {
 
 cpu_set_t setOf(std::initializer_list<int> cpus) {
@@ -24,17 +26,12 @@ cpu_set_t setOf(std::initializer_list<int> cpus) {
 TEST(ThreadPlacement, KeepsAThreadOffThisThreadsProcessorOnly) {
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    std::vector<int> cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 3; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) {
-            cpus.push_back(cpu);
-        }
-    }
+    const std::vector<int> cpus = firstProcessorsOf(allowed, 3);
     if (cpus.size() < 3) {
         GTEST_SKIP() << "fewer than three processors";
     }
     std::binary_semaphore end{0};
-    const auto placedBeside = [&](std::initializer_list<int> otherCpus, int here) {
+    const auto keptAway = [&](std::initializer_list<int> otherCpus, int here) {
         cpu_set_t set = setOf(otherCpus);
         EXPECT_EQ(sched_setaffinity(0, sizeof set, &set), 0);  // the thread inherits it
         std::thread other([&] { end.acquire(); });
@@ -47,10 +44,10 @@ TEST(ThreadPlacement, KeepsAThreadOffThisThreadsProcessorOnly) {
         return set;
     };
     cpu_set_t expected = setOf({cpus[1], cpus[2]});
-    cpu_set_t placed = placedBeside({cpus[0], cpus[1], cpus[2]}, cpus[0]);
+    cpu_set_t placed = keptAway({cpus[0], cpus[1], cpus[2]}, cpus[0]);
     EXPECT_TRUE(CPU_EQUAL(&placed, &expected)) << "this thread's processor left, the others kept";
     expected = setOf({cpus[1]});
-    placed = placedBeside({cpus[1]}, cpus[1]);
+    placed = keptAway({cpus[1]}, cpus[1]);
     EXPECT_TRUE(CPU_EQUAL(&placed, &expected)) << "its only processor kept";
     ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }

@@ -26,6 +26,7 @@
 #include "resources/MainWindowIds.h"
 #include "resources/MainWindowTemplate.h"
 #include "support/EngineTest.h"
+#include "support/ReportingBattery.h"
 
 namespace {
 
@@ -147,13 +148,7 @@ TEST_F(QtShownMainWindow, UncoveringPaintsWhatAFullPaintWould) {
 TEST_F(QtShownMainWindow, ShownChartIsItsPictureSampleAfterSample) {
     auto* chart = dynamic_cast<ChartHost*>(control(ID_CHART));
     ASSERT_NE(chart, nullptr);
-    FakeBatteryDriver::Interface pack;
-    BatteryInformation info{};
-    info.Capabilities = BATTERY_SYSTEM_BATTERY;
-    info.FullChargedCapacity = 50000;
-    pack.setInformation(info);
-    pack.status = BatteryStatus{BATTERY_DISCHARGING, 50000, 11500, -10000};
-    driver.interfaces = {pack};
+    driver.interfaces = {reportingBattery()};  // 40000 mWh when full
     QTest::mouseClick(control(ID_START), Qt::LeftButton);
     QApplication::processEvents();
     for (int sample = 1; sample <= 24; ++sample) {
@@ -161,7 +156,7 @@ TEST_F(QtShownMainWindow, ShownChartIsItsPictureSampleAfterSample) {
         // A falling charge with a jump now and then: the curve, the lines and the summary
         // move each time.
         driver.interfaces[0].status->Capacity =
-            static_cast<std::uint32_t>(50000 - sample * 1500 + (sample % 5 == 0 ? 9000 : 0));
+            static_cast<std::uint32_t>(40000 - sample * 1200 + (sample % 5 == 0 ? 7000 : 0));
         if (sample == 8) {
             const QRect corner(chart->geometry().right() - 150, chart->y() + 40, 150, 120);
             QExposeEvent uncovered{QRegion(corner)};
