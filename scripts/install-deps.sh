@@ -17,6 +17,7 @@ program=(
     qt6-base-dev                 # windows, dialogs, drawing, timers, D-Bus notifications
     fonts-liberation             # fonts with the metrics of the chart's Arial
     libfontconfig-dev            # the font configuration, loaded on a thread of its own at start-up
+    libpng-dev                   # the program's pictures, decoded without Qt's format plugins
     xdg-utils                    # xdg-open, which opens the log in the desktop's editor
     libsqlite3-dev               # the battery history's database
     libudev-dev                  # the panel icon hears of a charger plugged in or out at once

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
-// A PNG of the program's resources, decoded by Qt's own PNG reader. The format is named
-// and not guessed: guessing loads every image format plugin (SVG, JPEG, GIF, ...) to ask
-// each of them, which costs the start-up time and memory that no window here needs.
+// A PNG of the program's resources, decoded by libpng into an ARGB32 image: the pixels Qt's
+// own reader gives for the 8-bit RGBA files the program ships. Qt's reader would first read
+// the metadata of every image format plugin installed (SVG, JPEG, GIF, ...) to see whether
+// one of them takes PNG, which costs the first window's start-up a millisecond.
+// A null image when the file cannot be read or is not a whole PNG.
 QImage readPng(const QString& path);
+
+// The same for a PNG's bytes.
+QImage decodePng(const QByteArray& bytes);
