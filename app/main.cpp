@@ -48,10 +48,11 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
-    useOneHeapForAllThreads();
+    useTwoHeaps();
     StandardErrorLines standardError;  // every line of the program's own, never waiting
     FontConfigLoading fontConfig;      // while the display and Qt's plugins load
     DisplayApplication application(argc, argv, standardError);
+    fontConfig.fillQtFontDatabase();  // while the ports are made
     SessionBusConnecting sessionBus;  // while the ports and the first controls are made
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part

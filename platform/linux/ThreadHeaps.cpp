@@ -2,8 +2,8 @@
 
 #include <malloc.h>
 
-void useOneHeapForAllThreads() {
-    mallopt(M_ARENA_MAX, 1);
+void useTwoHeaps() {
+    mallopt(M_ARENA_MAX, 2);
 }
 
 void returnFreeHeapMemory() {
