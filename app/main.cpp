@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     StandardErrorLines standardError;  // every line of the program's own, never waiting
     FontConfigLoading fontConfig;      // while the display and Qt's plugins load
     DisplayApplication application(argc, argv, standardError);
-    fontConfig.fillQtFontDatabase();  // while the ports are made
     SessionBusConnecting sessionBus;  // while the ports and the first controls are made
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part

@@ -42,6 +42,8 @@ QtWindowSystem::QtWindowSystem()
               w->send(WindowMessage{MessageKind::Timer, timerId});
           }
       }) {
+    // The templates' fonts, by fonts of the same metrics that Linux has.
+    installFontSubstitutes();
     for (const int size : {16, 32, 48, 64}) {
         icon_.addPixmap(QPixmap::fromImage(readPng(QString(":/icons/QUENVOR-%1.png").arg(size))));
     }
@@ -49,9 +51,6 @@ QtWindowSystem::QtWindowSystem()
     QApplication::setWindowIcon(icon_);
     DropDownList::installListStyle();  // before any window is made
     installWindowAccessibility();
-    // The templates' fonts, by fonts of the same metrics that Linux has. Last, as no font is
-    // needed before: this waits for a fill of Qt's font database on another thread.
-    installFontSubstitutes();
 }
 
 QtWindowSystem::~QtWindowSystem() {
