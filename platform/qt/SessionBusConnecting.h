@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sched.h>
+
+#include <future>
 #include <thread>
 
 // The session bus is connected on a thread of its own from just after Qt's application is
@@ -15,5 +18,6 @@ class SessionBusConnecting {
     SessionBusConnecting& operator=(const SessionBusConnecting&) = delete;
 
   private:
+    std::promise<cpu_set_t> placed_;  // the processors the first thread may run on
     std::thread thread_;
 };
