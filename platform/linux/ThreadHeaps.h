@@ -9,7 +9,8 @@
 // before any other thread starts.
 void useTwoHeaps();
 
-// Gives the heap's free pages back to the system, wherever they lie in it: for the end of
-// start-up, whose passing allocations (fonts, pictures, the history's opening) leave free
-// memory between the ones that stay, which the heap would otherwise keep resident.
+// Gives the heaps' free pages back to the system, wherever they lie in them (of the second
+// heap, those between its allocations): for the end of start-up, whose passing allocations
+// (fonts, pictures, the history's opening) leave free memory between the ones that stay,
+// which the heaps would otherwise keep resident.
 void returnFreeHeapMemory();
