@@ -40,8 +40,8 @@ TEST(PngImage, WhatIsNotAWholePngIsANullImage) {
     const QByteArray whole = file.readAll();
     ASSERT_FALSE(decodePng(whole).isNull());
     QByteArray badChecksum = whole;
-    badChecksum[whole.indexOf("IDAT") + 8] =
-        static_cast<char>(badChecksum[whole.indexOf("IDAT") + 8] ^ 0x55);
+    const qsizetype inPixelData = whole.indexOf("IDAT") + 8;  // 4 bytes into the chunk's data
+    badChecksum[inPixelData] = static_cast<char>(badChecksum[inPixelData] ^ 0x55);
     const struct {
         const char* what;
         QByteArray bytes;
