@@ -37,8 +37,6 @@ void drawReferenceLine(Canvas& canvas, const Pen& pen, int y0, float rate, int w
         y0 + chartPixel(settings.record.sampleTimeSec * 100 * rate * pixelsPerPercent + 1.0));
 }
 
-constexpr int backgroundPicture = 1;
-
 // The yellow field and the dotted percent grid with its labels.
 void drawBackground(Canvas& c, int w) {
     const Brush previousBrush = c.selectBrush(chartBrush);
@@ -132,12 +130,7 @@ void paintChart(WindowHandle window) {
     const int h = chartRect.bottom;
     const SampleHistory& history = monitorState.history;
 
-    // The field, the percent grid and its labels change only with the chart's size: they
-    // are drawn once per size and kept.
-    if (!c.drawKept(backgroundPicture)) {
-        drawBackground(c, w);
-        c.keep(backgroundPicture);
-    }
+    drawBackground(c, w);
     c.setTextColour({0, 0, 0});
     c.setBackgroundMode(BackgroundMode::Opaque);
 

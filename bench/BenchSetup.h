@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <memory>
 #include <string>
 
@@ -17,15 +18,18 @@
 inline constexpr int chartWidth = 700;
 inline constexpr int chartHeight = 480;
 
-// A chart host that shows each picture at once in an image of its own, as a paint shows it
-// in the window's backing store.
+// A chart host that paints each picture at once where it asks to be painted, in an image of
+// its own standing for the window's backing store.
 class BenchChartHost : public ChartHost {
   public:
     BenchChartHost() : ChartHost(nullptr), store_(chartWidth, chartHeight, QImage::Format_RGB32) {}
     const QImage& store() const { return store_; }
 
   protected:
-    void showPart(const QRect&) override { showIn(store_); }
+    void showPart(const QRegion& part) override {
+        QPainter painter(&store_);
+        paintOn(painter, part);
+    }
 
   private:
     QImage store_;

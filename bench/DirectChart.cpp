@@ -8,7 +8,6 @@
 #include "app/DrawingObjects.h"
 #include "app/MainWindow.h"
 #include "monitor/MonitorState.h"
-#include "platform/qt/CanvasCache.h"
 #include "platform/qt/QtCanvas.h"
 #include "storage/Settings.h"
 
@@ -211,24 +210,4 @@ void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn
     texts_.paintEnded();
 }
 
-KeptChart::KeptChart(int width, int height) {
-    QImage background(width, height, QImage::Format_RGB32);
-    QPainter p(&background);
-    p.setBackground(Qt::white);
-    p.setBackgroundMode(Qt::OpaqueMode);
-    chart_.drawBackground(p);
-    p.end();
-    image_ = background.copy();
-    background_ = CanvasCache::KeptPicture::whole(background);
-}
-
-void KeptChart::paint() {
-    // Row by row, the cheapest copy of many small pieces (see copyPixels).
-    CanvasCache::copyPixels(background_, image_, drawn_);
-    QPainter p(&image_);
-    p.setBackground(Qt::white);
-    p.setBackgroundMode(Qt::OpaqueMode);
-    drawnRects_.clear();
-    chart_.drawChanging(p, image_.width(), drawnRects_);
-    drawn_ = CanvasCache::unionOf(drawnRects_);
-}
+WholeChart::WholeChart(int width, int height) : image_(width, height, QImage::Format_RGB32) {}

@@ -3,12 +3,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
-
 #include <QPainter>
-#include <QRegion>
 #include <string>
 #include <vector>
-#include "platform/qt/CanvasCache.h"
 
 #include "platform/Clock.h"
 #include "platform/qt/TextLayouts.h"
@@ -50,19 +47,16 @@ class DirectChart {
     mutable TextLayouts texts_;
 };
 
-// The least a paint of the chart must do when, as the program does, the field is kept from
-// paint to paint: the kept field copied back only where the paint before drew, then the
-// changing parts drawn straight with QPainter. The picture is the program's, pixel for pixel.
-class KeptChart {
+// The least a paint of the chart must do, as the program's paint does: the whole picture
+// drawn straight with QPainter into an image of the chart's size. The picture is the
+// program's, pixel for pixel.
+class WholeChart {
   public:
-    KeptChart(int width, int height);
-    void paint();
+    WholeChart(int width, int height);
+    void paint() { chart_.draw(image_); }
     const QImage& image() const { return image_; }
 
   private:
     DirectChart chart_;
-    CanvasCache::KeptPicture background_;  // whole RGB32 rows: copied back by memcpy
     QImage image_;
-    QRegion drawn_;
-    std::vector<QRect> drawnRects_;
 };

@@ -1,8 +1,7 @@
 // Every benchmark beside its floor, the least work that gives the same result: the query
 // beside one pass over the class (its listing and each supply's uevent), the whole sample
-// tick (with a real paint of the chart through the Qt canvas) beside that pass, the chart's
-// changing parts drawn straight with QPainter over the kept field and one write of the
-// shared record; the chart alone beside that drawing, the log's rewrite beside one write of
+// tick (with a real paint of the chart through the Qt canvas) beside that pass, the whole
+// chart drawn straight with QPainter and one write of the shared record; the chart alone beside that drawing, the log's rewrite beside one write of
 // the same bytes, the power-information reads beside the raw reads of their files; and the
 // system calls of the class's reading and of a whole tick beside their floors'. Each on a
 // real machine's tree, on current-kernel trees of 1, 4, 20 and 100 supplies and on
@@ -92,7 +91,7 @@ class RecordWrite {
 };
 
 // The tick's floor: one pass over the class, the sample put in the history, one paint of the
-// chart over its kept field, one write of the record.
+// whole chart, one write of the record.
 struct TickFloor {
     explicit TickFloor(const std::string& root) : pass(root), chart(chartWidth, chartHeight) {}
     void run() {
@@ -104,7 +103,7 @@ struct TickFloor {
         record.run();
     }
     SinglePass pass;
-    KeptChart chart;
+    WholeChart chart;
     RecordWrite record;
     int percent = -1;  // the charge each tick adds to the history; -1: none
 };
@@ -132,7 +131,7 @@ void chart(benchmark::State& state) {
 
 void chartFloor(benchmark::State& state) {
     BenchRun run(fourSupplies());
-    KeptChart chart(chartWidth, chartHeight);
+    WholeChart chart(chartWidth, chartHeight);
     for (auto _ : state) {
         chart.paint();
         benchmark::DoNotOptimize(chart.image().constBits());
@@ -291,11 +290,10 @@ void printSamePicture() {
     paintChart(mainWindow);
     QImage direct(chartWidth, chartHeight, QImage::Format_RGB32);
     DirectChart().draw(direct);
-    KeptChart kept(chartWidth, chartHeight);
-    kept.paint();
-    kept.paint();
+    WholeChart whole(chartWidth, chartHeight);
+    whole.paint();
     const QImage chart = run.windows.chartImage().convertToFormat(QImage::Format_RGB32);
-    const bool same = direct == chart && kept.image() == chart;
+    const bool same = direct == chart && whole.image() == chart;
     std::printf("\nThe floors' direct drawings are the chart's picture pixel for pixel: %s\n",
                 same ? "yes" : "no");
     if (!same && std::getenv("QUENVOR_BENCH_PICTURES") != nullptr) {

@@ -83,10 +83,4 @@ class Canvas {
     // there (its transparent pixels leave it).
     virtual void drawIcon(int x, int y, const char* name) = 0;
 
-    // Pictures kept between paints of the same control, for the parts of a drawing that
-    // change only with the control's size. keep stores everything drawn so far under key;
-    // drawKept draws the picture stored under key and returns true, or returns false when
-    // none of this size is stored (the caller then draws it, and keeps it).
-    virtual void keep(int key) = 0;
-    virtual bool drawKept(int key) = 0;
 };

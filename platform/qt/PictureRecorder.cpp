@@ -61,9 +61,34 @@ void RecordedPicture::draw(const Call& call, std::span<const Point> points, Canv
     }
 }
 
-void RecordedPicture::drawOn(Canvas& canvas) const {
+std::size_t RecordedPicture::sameStart(const RecordedPicture& other) const {
+    const std::size_t common = std::min(calls.size(), other.calls.size());
     std::size_t point = 0;
-    for (const Call& call : calls) {
+    for (std::size_t i = 0; i < common; ++i) {
+        const Call& call = calls[i];
+        if (!(call == other.calls[i])) {
+            return i;
+        }
+        if (call.op == Op::Polyline) {
+            const auto count = static_cast<std::size_t>(call.a);
+            if (point + count > points.size() || point + count > other.points.size() ||
+                !std::equal(points.begin() + static_cast<std::ptrdiff_t>(point),
+                            points.begin() + static_cast<std::ptrdiff_t>(point + count),
+                            other.points.begin() + static_cast<std::ptrdiff_t>(point),
+                            [](Point p, Point q) { return p.x == q.x && p.y == q.y; })) {
+                return i;
+            }
+            point += count;
+        }
+    }
+    return common;
+}
+
+void RecordedPicture::drawOn(Canvas& canvas, std::size_t first, std::size_t end) const {
+    std::size_t point = 0;
+    end = std::min(end, calls.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        const Call& call = calls[i];
         std::span<const Point> own;
         if (call.op == Op::Polyline) {
             const std::size_t count =
@@ -71,45 +96,27 @@ void RecordedPicture::drawOn(Canvas& canvas) const {
             own = std::span<const Point>(points).subspan(point, count);
             point += count;
         }
-        draw(call, own, canvas);
+        if (i >= first) {
+            draw(call, own, canvas);
+        }
     }
 }
 
-PictureRecorder::PictureRecorder(Open open, Done done)
-    : open_(std::move(open)), done_(std::move(done)) {
-    picture_.calls.reserve(64);  // a mini window of four packs makes about 50
-}
-
-PictureRecorder::PictureRecorder(Answers answers, Done done)
-    : answers_(std::move(answers)), done_(std::move(done)) {
-    picture_.calls.reserve(256);  // a chart of 100 samples makes about 150
+PictureRecorder::PictureRecorder(Measure measure, Done done)
+    : measure_(std::move(measure)), done_(std::move(done)) {
+    picture_.calls.reserve(256);  // room for a chart's calls without growing
 }
 
 PictureRecorder::~PictureRecorder() {
-    const bool drawn = direct_ != nullptr;
-    direct_.reset();  // shows what it drew
     if (done_) {
-        done_(std::move(picture_), drawn);
+        done_(std::move(picture_));
     }
-}
-
-Canvas& PictureRecorder::direct() {
-    if (!direct_) {
-        direct_ = open_();
-        picture_.drawOn(*direct_);
-    }
-    return *direct_;
 }
 
 void PictureRecorder::add(Call call, std::span<const Point> points) {
-    if (direct_) {
-        RecordedPicture::draw(call, points, *direct_);
-        return;
-    }
     picture_.points.insert(picture_.points.end(), points.begin(), points.end());
     picture_.calls.push_back(std::move(call));
 }
-
 Pen PictureRecorder::selectPen(const Pen& pen) {
     add(Call{Op::Pen, static_cast<int>(pen.style), pen.width, 0, 0, pen.colour, {}});
     return std::exchange(pen_, pen);
@@ -127,12 +134,10 @@ Font PictureRecorder::selectFont(const Font& font) {
 
 void PictureRecorder::setTextColour(Rgb colour) {
     add(Call{Op::TextColour, 0, 0, 0, 0, colour, {}});
-    textColour_ = colour;
 }
 
 void PictureRecorder::setBackgroundMode(BackgroundMode mode) {
     add(Call{Op::Mode, static_cast<int>(mode), 0, 0, 0, {}, {}});
-    mode_ = mode;
 }
 
 void PictureRecorder::rectangle(int left, int top, int right, int bottom) {
@@ -141,19 +146,14 @@ void PictureRecorder::rectangle(int left, int top, int right, int bottom) {
 
 void PictureRecorder::moveTo(int x, int y) {
     add(Call{Op::MoveTo, x, y, 0, 0, {}, {}});
-    at_ = {x, y};
 }
 
 void PictureRecorder::lineTo(int x, int y) {
     add(Call{Op::LineTo, x, y, 0, 0, {}, {}});
-    at_ = {x, y};
 }
 
 void PictureRecorder::polylineTo(std::span<const Point> points) {
     add(Call{Op::Polyline, static_cast<int>(points.size()), 0, 0, 0, {}, {}}, points);
-    if (!points.empty()) {
-        at_ = points.back();
-    }
 }
 
 void PictureRecorder::textOut(int x, int y, const std::string& text) {
@@ -161,10 +161,7 @@ void PictureRecorder::textOut(int x, int y, const std::string& text) {
 }
 
 TextExtent PictureRecorder::textExtent(const std::string& text) {
-    if (answers_.textExtent && !direct_) {
-        return answers_.textExtent(font_, text);
-    }
-    return direct().textExtent(text);
+    return measure_ ? measure_(font_, text) : TextExtent{0, 0};
 }
 
 void PictureRecorder::fillRect(int left, int top, int right, int bottom, Rgb colour) {
@@ -175,38 +172,3 @@ void PictureRecorder::drawIcon(int x, int y, const char* name) {
     add(Call{Op::Icon, x, y, 0, 0, {}, name});
 }
 
-void PictureRecorder::keep(int key) {
-    if (answers_.keep && !direct_) {
-        answers_.keep(key, picture_);
-        startOverKept();
-        return;
-    }
-    direct().keep(key);
-}
-
-bool PictureRecorder::drawKept(int key) {
-    if (answers_.kept && !direct_) {
-        if (!answers_.kept(key)) {
-            return false;
-        }
-        startOverKept();
-        return true;
-    }
-    return direct().drawKept(key);
-}
-
-void PictureRecorder::startOverKept() {
-    picture_.calls.clear();
-    picture_.points.clear();
-    // The state as the calls before set it, recorded as calls of its own.
-    const Pen pen = pen_;
-    const Brush brush = brush_;
-    const Font font = font_;
-    const Point at = at_;
-    selectPen(pen);
-    selectBrush(brush);
-    selectFont(font);
-    setTextColour(textColour_);
-    setBackgroundMode(mode_);
-    moveTo(at.x, at.y);
-}

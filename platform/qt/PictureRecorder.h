@@ -38,33 +38,25 @@ struct RecordedPicture {
     std::vector<Point> points;  // every polyline's points, one polyline after another
 
     bool operator==(const RecordedPicture& other) const;
-    void drawOn(Canvas& canvas) const;
+    // How many calls this picture starts with that other starts with too (polylines with
+    // their points).
+    std::size_t sameStart(const RecordedPicture& other) const;
+    void drawOn(Canvas& canvas) const { drawOn(canvas, 0, calls.size()); }
+    // Makes the calls from first up to end (excluded) on canvas.
+    void drawOn(Canvas& canvas, std::size_t first, std::size_t end) const;
     // Makes one call on canvas; points: a polyline's own.
     static void draw(const Call& call, std::span<const Point> points, Canvas& canvas);
 };
 
-// A canvas that records what is drawn. The calls whose answer only a real canvas knows
-// (a text's extent, kept pictures) open one: it draws what was recorded so far, and all
-// that follows goes straight to it. Or the owner answers them, and the whole picture is
-// recorded.
+// A canvas that records what is drawn, to be drawn at the next paint. A text's extent is
+// the owner's answer, from the fonts the paint will draw with.
 class PictureRecorder : public Canvas {
   public:
-    using Open = std::function<std::unique_ptr<Canvas>()>;
-    // Gets the picture when the recorder goes, and whether it was drawn already (then the
-    // real canvas has shown it).
-    using Done = std::function<void(RecordedPicture&& picture, bool drawn)>;
-    // The owner's answers. A kept picture covers what was drawn before it: the picture
-    // recorded then starts anew from it, with the state the calls before had set.
-    struct Answers {
-        std::function<TextExtent(const Font& font, const std::string& text)> textExtent;
-        // Whether the picture kept under key can be drawn (then it starts the picture).
-        std::function<bool(int key)> kept;
-        // Keeps what picture draws under key.
-        std::function<void(int key, const RecordedPicture& picture)> keep;
-    };
+    using Measure = std::function<TextExtent(const Font& font, const std::string& text)>;
+    // Gets the picture when the recorder goes.
+    using Done = std::function<void(RecordedPicture&& picture)>;
 
-    PictureRecorder(Open open, Done done);
-    PictureRecorder(Answers answers, Done done);
+    PictureRecorder(Measure measure, Done done);
     ~PictureRecorder() override;
     PictureRecorder(const PictureRecorder&) = delete;
     PictureRecorder& operator=(const PictureRecorder&) = delete;
@@ -82,26 +74,15 @@ class PictureRecorder : public Canvas {
     TextExtent textExtent(const std::string& text) override;
     void fillRect(int left, int top, int right, int bottom, Rgb colour) override;
     void drawIcon(int x, int y, const char* name) override;
-    void keep(int key) override;
-    bool drawKept(int key) override;
 
   private:
-    // The real canvas, opened at the first call that needs it.
-    Canvas& direct();
-    // Records call (with a polyline's points), or makes it on the real canvas once open.
+    // Records call, with a polyline's points.
     void add(RecordedPicture::Call call, std::span<const Point> points = {});
-    // Starts the picture anew over a kept picture, from the state set so far.
-    void startOverKept();
 
     RecordedPicture picture_;
-    Open open_;
-    Answers answers_;
+    Measure measure_;
     Done done_;
-    std::unique_ptr<Canvas> direct_;
     Pen pen_ = startPen;
     Brush brush_ = startBrush;
     Font font_ = startFont;
-    Rgb textColour_{0, 0, 0};
-    BackgroundMode mode_ = BackgroundMode::Opaque;
-    Point at_{0, 0};
 };

@@ -1,9 +1,12 @@
 #include "platform/qt/PopupWindow.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWindow>
+#include <QtMath>
 #include <cstring>
 
 #include "platform/qt/FontFaces.h"
@@ -31,13 +34,25 @@ bool sameBytes(const QImage& a, const QImage& b) {
                0;
 }
 
+// Wayland lets no program shape or place its windows: see-through by alpha, moved by the
+// compositor.
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 PopupWindow::PopupWindow(QtWindowSystem& system, WindowHandle handle, const PopupStyle& style,
                          WindowProcedure procedure, QWidget* owner)
-    : TemplateWindow(system, handle, procedure, owner, popupFlags(style)), layered_(style.layered) {
+    : TemplateWindow(system, handle, procedure, owner, popupFlags(style)),
+      layered_(style.layered),
+      byAlpha_(style.layered && onWayland()) {
     setWindowTitle(QString::fromUtf8(style.title));
-    setAttribute(Qt::WA_OpaquePaintEvent);    // the picture covers every pixel
+    if (byAlpha_) {
+        setAttribute(Qt::WA_TranslucentBackground);  // a window with an alpha channel
+    } else {
+        setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers every pixel
+    }
     setAttribute(Qt::WA_AlwaysShowToolTips);  // tips also while another window is active
     setMouseTracking(true);                   // moves without a button reach it too
     setFixedSize(std::max(style.width, 1), std::max(style.height, 1));
@@ -45,51 +60,39 @@ PopupWindow::PopupWindow(QtWindowSystem& system, WindowHandle handle, const Popu
 }
 
 std::unique_ptr<Canvas> PopupWindow::canvas() {
-    if (image_.size() != size()) {
-        image_ = QImage(size(), QImage::Format_RGB32);
-        image_.fill(Qt::white);
-        steady_ = false;
-    }
-    // Recorded first: the mini monitor's picture is usually the last one again, and then
-    // drawing it is all its paint would cost.
+    canvasCache_.texts.paintEnded();
     return std::make_unique<PictureRecorder>(
-        [this] {
-            return std::make_unique<QtCanvas>(
-                image_, [this] { pictureDone(); }, &canvasCache_);
+        [this](const Font& font, const std::string& text) {
+            const CanvasCache::MadeFont& made = canvasCache_.font(font);
+            return TextExtent{canvasCache_.texts.advance(made.metrics, text),
+                              made.metrics.height()};
         },
-        [this](RecordedPicture&& picture, bool drawn) {
-            pictureRecorded(std::move(picture), drawn);
-        });
+        [this](RecordedPicture&& picture) { pictureRecorded(std::move(picture)); });
 }
 
-void PopupWindow::pictureRecorded(RecordedPicture&& picture, bool drawn) {
-    if (drawn) {
-        steady_ = false;  // drawn as it was made, and shown
+void PopupWindow::pictureRecorded(RecordedPicture&& picture) {
+    // The same calls draw the same pixels: the mini monitor's picture is usually the last
+    // one again, and then nothing is drawn or shown.
+    if (shown_ && image_.size() == size() && picture == picture_) {
         return;
     }
-    // The same calls over the same picture draw the same pixels: a picture whose drawing
-    // left the shown one as it was leaves it so again.
-    if (steady_ && !shown_.isNull() && picture == lastPicture_) {
-        return;
-    }
-    {
-        QtCanvas canvas(image_, nullptr, &canvasCache_);
-        picture.drawOn(canvas);
-    }
-    steady_ = pictureDone();
-    lastPicture_ = std::move(picture);
+    picture_ = std::move(picture);
+    showPicture();
 }
 
 void PopupWindow::setLayered(Rgb colourKey, std::uint8_t alpha) {
     if (!layered_) {
         return;  // a window made without layering keeps its opacity and its shape
     }
-    setWindowOpacity(alpha / 255.0);
+    alpha_ = alpha;
+    if (!byAlpha_) {
+        setWindowOpacity(alpha / 255.0);
+    }
     keyed_ = true;
     colourKey_ = qRgb(colourKey.red, colourKey.green, colourKey.blue);
     shape_.clear();
-    shown_ = QImage();  // and so no shape set
-    pictureDone();
+    shown_ = false;
+    showPicture();
 }
 
 void PopupWindow::addTool(int toolId, const Rect& rect) {
@@ -97,14 +100,20 @@ void PopupWindow::addTool(int toolId, const Rect& rect) {
         Tool{toolId, QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1))});
 }
 
-bool PopupWindow::pictureDone() {
-    // A picture the same as the one shown shows nothing new, and has its shape: the mini
-    // monitor's usually is, and showing one (Qt's repaint and the copy to the display)
-    // costs more than drawing it.
-    if (!shown_.isNull() && sameBytes(image_, shown_)) {
-        return true;
+void PopupWindow::showPicture() {
+    QImage drawn(size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QtCanvas canvas(drawn, nullptr, &canvasCache_);
+        picture_.drawOn(canvas);
     }
-    if (keyed_ && !image_.isNull()) {
+    // A picture the same as the one shown shows nothing new, and has its shape: showing one
+    // (Qt's repaint and the copy to the display) costs more than drawing it.
+    if (shown_ && sameBytes(drawn, image_)) {
+        return;
+    }
+    image_ = std::move(drawn);
+    if (keyed_) {
         // The shape as runs of pixels of one row that are not the colour key, in the
         // row-then-column order that a region takes them in.
         std::vector<QRect> runs;
@@ -130,25 +139,58 @@ bool PopupWindow::pictureDone() {
         }
         // The shape changes only when a bar's length does: most new pictures set nothing.
         // (Nothing shown yet since the window was layered: no shape set either.)
-        if (shown_.isNull() || runs != shape_) {
+        if (!shown_ || runs != shape_) {
             shape_ = std::move(runs);
             QRegion region;
             region.setRects(shape_.data(), static_cast<int>(shape_.size()));
             setMask(region);
         }
     }
-    shown_ = image_.copy();
+    shown_ = true;
     update();
-    return false;
+}
+
+QImage PopupWindow::devicePicture(qreal ratio) {
+    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        QtCanvas canvas(&painter, rect(), canvasCache_);
+        picture_.drawOn(canvas);
+    }
+    if (byAlpha_ && keyed_) {
+        // The see-through colour transparent, the rest at the window's opacity.
+        const QRgb key = colourKey_ & 0xFFFFFF;
+        const int alpha = alpha_;
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = row[x];
+                if ((pixel & 0xFFFFFF) == key) {
+                    row[x] = 0;
+                } else if (alpha < 255) {
+                    row[x] = qRgba(qRed(pixel) * alpha / 255, qGreen(pixel) * alpha / 255,
+                                   qBlue(pixel) * alpha / 255, alpha);
+                }
+            }
+        }
+    }
+    return picture;
 }
 
 void PopupWindow::paintEvent(QPaintEvent* event) {
     TemplateWindow::paintEvent(event);  // an invalidation paints through the procedure
     QPainter painter(this);
-    if (image_.isNull()) {
+    const qreal ratio = devicePixelRatioF();
+    if (!shown_) {
         painter.fillRect(rect(), palette().color(QPalette::Button));
-    } else {
+    } else if (!byAlpha_ && ratio == 1.0) {
         painter.drawImage(0, 0, image_);
+    } else {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), devicePicture(ratio));
     }
 }
 
@@ -163,9 +205,13 @@ void PopupWindow::sendMouse(MessageKind kind, QMouseEvent* event) {
 }
 
 void PopupWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        sendMouse(MessageKind::LeftButtonDown, event);
+    if (event->button() != Qt::LeftButton) {
+        return;
     }
+    if (onWayland() && windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return;  // the compositor moves it: a program cannot place its own window there
+    }
+    sendMouse(MessageKind::LeftButtonDown, event);
 }
 
 void PopupWindow::mouseMoveEvent(QMouseEvent* event) {

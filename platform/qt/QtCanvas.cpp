@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/qt/FontFaces.h"
@@ -23,7 +24,6 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache
       bounds_(image.rect()),
       ownCache_(cache == nullptr ? std::make_unique<CanvasCache>() : nullptr),
       cache_(cache == nullptr ? *ownCache_ : *cache),
-      restorable_(cache_.restoreKey >= 0 && image.cacheKey() == cache_.imageKey),
       painter_(&ownPainter_),
       done_(std::move(done)) {
     ownPainter_.begin(image_);
@@ -31,7 +31,7 @@ QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache
 }
 
 QtCanvas::QtCanvas(QPainter* painter, const QRect& bounds, CanvasCache& cache)
-    : image_(nullptr), bounds_(bounds), cache_(cache), restorable_(false), painter_(painter) {
+    : image_(nullptr), bounds_(bounds), cache_(cache), painter_(painter) {
     if (painter_ != nullptr) {
         painter_->save();
         startPainter();
@@ -39,6 +39,9 @@ QtCanvas::QtCanvas(QPainter* painter, const QRect& bounds, CanvasCache& cache)
 }
 
 void QtCanvas::startPainter() {
+    const QPaintDevice* device = painter_->device();
+    cosmetic_ = device == nullptr || device->devicePixelRatio() == 1.0;
+    centre_ = cosmetic_ ? 0.0 : 0.5;
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setBackground(background);
     painter_->setBackgroundMode(Qt::OpaqueMode);
@@ -50,6 +53,11 @@ QRegion QtCanvas::drawnRegion() {
     return drawn_;
 }
 
+void QtCanvas::forgetDrawn() {
+    drawnRects_.clear();
+    drawn_ = QRegion();
+}
+
 QtCanvas::~QtCanvas() {
     if (image_ == nullptr) {
         if (painter_ != nullptr) {
@@ -59,16 +67,6 @@ QtCanvas::~QtCanvas() {
     }
     ownPainter_.end();
     cache_.texts.paintEnded();
-    cache_.restoreKey = restoredFrom_;
-    if (restoredFrom_ >= 0) {
-        settleDrawn();  // what was drawn matters only over a kept picture
-        cache_.drawnOverKept = drawn_;
-        cache_.imageKey = image_->cacheKey();
-        cache_.changed = changed_ + drawn_;
-    } else {
-        cache_.drawnOverKept = QRegion();
-        cache_.changed = QRegion(bounds_);
-    }
     if (done_) {
         done_();
     }
@@ -94,7 +92,8 @@ QFont QtCanvas::qtFont(const Font& font) {
 void QtCanvas::applyPen() {
     QPen pen(colourOf(pen_.colour));
     pen.setWidth(std::max(pen_.width, 1));
-    pen.setCosmetic(pen_.width <= 1);  // one pixel wide exactly on the pixel grid
+    // One pixel wide exactly on the pixel grid; on a device of more pixels, one of ours.
+    pen.setCosmetic(pen_.width <= 1 && cosmetic_);
     if (pen_.width <= 1 && pen_.style != PenStyle::Solid) {
         pen.setDashPattern(pen_.style == PenStyle::Dash ? QList<qreal>{18, 6} : QList<qreal>{3, 3});
     }
@@ -190,7 +189,7 @@ void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     outline.setJoinStyle(Qt::MiterJoin);
     outline.setDashPattern(QList<qreal>{});
     painter_->setPen(outline);
-    painter_->drawRect(left, top, right - left - 1, bottom - top - 1);
+    painter_->drawRect(QRectF(left + centre_, top + centre_, right - left - 1, bottom - top - 1));
     applyPen();
 }
 
@@ -208,8 +207,9 @@ void QtCanvas::lineTo(int x, int y) {
     if (painter_ == nullptr) {
         return;
     }
+    const QPointF centre(centre_, centre_);
     if (pen_.width > 1) {
-        painter_->drawLine(from, to);
+        painter_->drawLine(from + centre, to + centre);
     } else if (pen_.style == PenStyle::Solid && (from.x() == to.x()) != (from.y() == to.y())) {
         // A thin solid line along an axis is a one-pixel rectangle without its end point:
         // the same pixels, without the line rasteriser.
@@ -220,8 +220,12 @@ void QtCanvas::lineTo(int x, int y) {
         painter_->fillRect(span, colourOf(pen_.colour));
     } else if (from != to) {
         // A thin pen's flat cap leaves out the end point, so joined lines meet without
-        // painting their shared pixel twice.
-        painter_->drawLine(from, to);
+        // painting their shared pixel twice. Through the middles of our pixels, it starts
+        // half of one back, where the pixel of its first point starts.
+        const QPointF along(to - from);
+        const qreal length = std::hypot(along.x(), along.y());
+        const QPointF start = centre - along * (centre_ / length);
+        painter_->drawLine(from + start, to + start);
     }
 }
 
@@ -243,7 +247,9 @@ void QtCanvas::polylineTo(std::span<const Point> points) {
         drawnLine(polyline_[i], polyline_[i + 1]);
     }
     if (painter_ != nullptr) {
+        painter_->translate(centre_, centre_);
         painter_->drawPolyline(polyline_.data(), static_cast<int>(polyline_.size()));
+        painter_->translate(-centre_, -centre_);
     }
     x_ = points.back().x;
     y_ = points.back().y;
@@ -308,39 +314,4 @@ void QtCanvas::drawIcon(int x, int y, const char* name) {
             painter_->drawImage(x, y, icon);
         }
     }
-}
-
-void QtCanvas::keep(int key) {
-    if (image_ == nullptr) {
-        return;
-    }
-    settleDrawn();
-    cache_.pictures[key] = CanvasCache::keptPicture(*image_);
-    changed_ += drawn_;
-    drawn_ = QRegion();
-    restoredFrom_ = key;
-}
-
-bool QtCanvas::drawKept(int key) {
-    if (image_ == nullptr) {
-        return false;
-    }
-    const auto found = cache_.pictures.find(key);
-    if (found == cache_.pictures.end() || found->second.size() != image_->size()) {
-        return false;
-    }
-    settleDrawn();
-    // Only where the last paint drew over the picture, when nothing else has touched the
-    // image since: everywhere else it still is the picture.
-    const bool partly = restorable_ && cache_.restoreKey == key && restoredFrom_ < 0 &&
-                        drawn_.isEmpty() && changed_.isEmpty();
-    const QRegion restored = partly ? cache_.drawnOverKept : QRegion(bounds_);
-    if (!CanvasCache::copyPixels(found->second, *image_, restored)) {
-        // An image of another format: the picture drawn whole by Qt.
-        CanvasCache::copyRegion(*painter_, found->second.image(), restored);
-    }
-    changed_ += drawn_ + restored;
-    drawn_ = QRegion();
-    restoredFrom_ = key;
-    return true;
 }

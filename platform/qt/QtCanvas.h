@@ -12,23 +12,26 @@
 #include "platform/Canvas.h"
 #include "platform/qt/CanvasCache.h"
 
-// The Canvas on QPainter, drawing into an image with pixel-exact rules:
-// aliased lines, dash patterns of 18/6 and dot patterns of 3/3 pixels for thin pens (their
-// gaps in the background colour in one stroke, by the painter's opaque mode), the end point
-// of thin lines left out, text cells filled with the background when opaque.
+// The Canvas on QPainter, with pixel-exact rules: aliased lines, dash patterns of 18/6 and
+// dot patterns of 3/3 pixels for thin pens (their gaps in the background colour in one
+// stroke, by the painter's opaque mode), the end point of thin lines left out, text cells
+// filled with the background when opaque. On a device of more pixels than the canvas's (a
+// device pixel ratio above 1) the same picture is drawn at the device's resolution: a thin
+// line is as wide as one of the canvas's pixels, text is laid out at the device's size.
 class QtCanvas : public Canvas {
   public:
-    // Draws into image; done runs when the canvas goes, to show the picture. Fonts and kept
-    // pictures live in cache (the control's, from paint to paint), or in the canvas alone.
+    // Draws into image; done runs when the canvas goes, to show the picture. Fonts live in
+    // cache (the control's, from paint to paint), or in the canvas alone.
     QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache = nullptr);
     // Draws with painter, active on a device whose picture is bounds (in the painter's
-    // coordinates); without a painter, only notes where it would draw (drawnRegion). It
-    // keeps no pictures: keep does nothing, and drawKept draws none.
+    // coordinates); without a painter, only notes where it would draw (drawnRegion).
     QtCanvas(QPainter* painter, const QRect& bounds, CanvasCache& cache);
     ~QtCanvas() override;
 
     // Where the calls so far drew (or would have), within the bounds.
     QRegion drawnRegion();
+    // Forgets where the calls so far drew: drawnRegion tells only the calls from now on.
+    void forgetDrawn();
 
     Pen selectPen(const Pen& pen) override;
     Brush selectBrush(const Brush& brush) override;
@@ -43,8 +46,6 @@ class QtCanvas : public Canvas {
     TextExtent textExtent(const std::string& text) override;
     void fillRect(int left, int top, int right, int bottom, Rgb colour) override;
     void drawIcon(int x, int y, const char* name) override;
-    void keep(int key) override;
-    bool drawKept(int key) override;
 
     // The Qt font whose cell is font.height pixels high.
     static QFont qtFont(const Font& font);
@@ -63,15 +64,15 @@ class QtCanvas : public Canvas {
     const QRect bounds_;
     std::unique_ptr<CanvasCache> ownCache_;
     CanvasCache& cache_;
-    // Whether the image is as the cache's last canvas left it, so that its kept picture
-    // needs drawing only where that canvas drew over it.
-    const bool restorable_;
     QPainter ownPainter_;
     QPainter* const painter_;        // null: the boxes alone
-    QRegion drawn_;                  // drawn since the picture restoredFrom_ was drawn or kept
+    QRegion drawn_;
     std::vector<QRect> drawnRects_;  // part of drawn_ not yet folded in: one union per paint
-    QRegion changed_;                // changed before that
-    int restoredFrom_ = -1;
+    bool cosmetic_ = true;           // a thin pen is one device pixel: the device's are ours
+    // Where a line through a pixel's corner point is drawn: on the device's pixel grid where
+    // its pixels are ours (as the raster engine places aliased lines), else through the
+    // middle of our pixel, so that lines cover the same pixels as the fills beside them.
+    qreal centre_ = 0.0;
     std::function<void()> done_;
     Pen pen_ = startPen;
     Brush brush_ = startBrush;

@@ -57,8 +57,6 @@ class RecordingCanvas : public Canvas {
         record("icon", x, y, x + 16, y + 16, name);
     }
     // Keeps nothing: every paint draws all of its picture.
-    void keep(int) override {}
-    bool drawKept(int) override { return false; }
 
   private:
     template <typename T>

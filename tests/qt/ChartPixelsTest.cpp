@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,15 +31,18 @@ class ImageWindowSystem : public FakeWindowSystem {
     CanvasCache cache;
 };
 
-// The fake window port with the real chart host, which shows each picture at once in an
-// image standing for the window's backing store, as its paint does.
+// The fake window port with the real chart host, which paints each picture at once where
+// it asks to be painted, in an image standing for the window's backing store.
 class StoreHost : public ChartHost {
   public:
     StoreHost() : ChartHost(nullptr) {}
     QImage store;
 
   protected:
-    void showPart(const QRect&) override { showIn(store); }
+    void showPart(const QRegion& part) override {
+        QPainter painter(&store);
+        paintOn(painter, part);
+    }
 };
 
 class StoreWindowSystem : public FakeWindowSystem {
@@ -143,11 +147,10 @@ TEST_F(ChartPixels, EveryPixelAsKept) {
     }
 }
 
-// A run's paints, one after another into the same image (each restores the kept field only
-// where the paint before drew over it), against the same chart drawn afresh each time into
-// a new image: not one pixel may differ, whatever the curve, the lines and the texts did
-// in the paints before. Drawn by the canvas into an image, and shown by the chart host in
-// the backing store it paints into.
+// A run's paints, one after another into the same image, against the same chart drawn
+// afresh each time into a new image: not one pixel may differ, whatever the curve, the
+// lines and the texts did in the paints before. Drawn by the canvas into an image, and
+// painted by the chart host only where each new picture asks to be painted.
 TEST_F(ChartPixels, EachPaintOverTheLastEqualsAFreshDrawing) {
     struct Frame {
         int newSamples;

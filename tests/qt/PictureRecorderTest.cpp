@@ -17,7 +17,6 @@ namespace {
 struct Scene {
     const char* name;
     std::function<void(Canvas&)> draw;
-    bool needsCanvas;  // asks what only a real canvas knows
 };
 
 void shapes(Canvas& canvas, int lastX) {
@@ -37,7 +36,7 @@ void shapes(Canvas& canvas, int lastX) {
 
 const Scene scenes[] = {
     {"pens, brushes, lines, polylines, fields and an icon",
-     [](Canvas& canvas) { shapes(canvas, 50); }, false},
+     [](Canvas& canvas) { shapes(canvas, 50); }},
     {"text in a font, opaque and then see-through, the font put back",
      [](Canvas& canvas) {
          canvas.fillRect(0, 0, 80, 60, {0, 128, 0});
@@ -47,8 +46,7 @@ const Scene scenes[] = {
          canvas.setBackgroundMode(BackgroundMode::Transparent);
          canvas.selectFont(before);
          canvas.textOut(2, 30, "3:05");
-     },
-     false},
+     }},
     {"text placed by its measured extent",
      [](Canvas& canvas) {
          canvas.fillRect(0, 0, 80, 60, {255, 255, 255});
@@ -56,34 +54,7 @@ const Scene scenes[] = {
          const TextExtent extent = canvas.textExtent("Full");
          canvas.textOut(80 - extent.cx, 60 - extent.cy, "Full");
          canvas.lineTo(80, 0);
-     },
-     true},
-    {"a kept background",
-     [](Canvas& canvas) {
-         if (!canvas.drawKept(7)) {
-             canvas.fillRect(0, 0, 80, 60, {40, 40, 40});
-             canvas.keep(7);
-         }
-         canvas.fillRect(10, 10, 20, 20, {255, 0, 0});
-     },
-     true},
-    {"state set before a kept background, kept over it",
-     [](Canvas& canvas) {
-         canvas.selectPen(Pen{PenStyle::Solid, 3, {200, 0, 0}});
-         canvas.selectBrush(Brush{{0, 0, 255}});
-         canvas.selectFont(Font{"Arial", 12, 700, 0});
-         canvas.setTextColour({255, 255, 0});
-         canvas.setBackgroundMode(BackgroundMode::Transparent);
-         canvas.moveTo(5, 50);
-         if (!canvas.drawKept(8)) {
-             canvas.fillRect(0, 0, 80, 60, {40, 40, 40});
-             canvas.keep(8);
-         }
-         canvas.lineTo(70, 10);
-         canvas.rectangle(10, 10, 30, 30);
-         canvas.textOut(40, 40, "7%");
-     },
-     true},
+     }},
 };
 
 QImage blank() {
@@ -97,16 +68,28 @@ bool sameBytes(const QImage& a, const QImage& b) {
                                                static_cast<std::size_t>(a.sizeInBytes())) == 0;
 }
 
-RecordedPicture record(const std::function<void(Canvas&)>& draw) {
+// Records draw, its texts measured in cache's fonts.
+RecordedPicture record(const std::function<void(Canvas&)>& draw, CanvasCache& cache) {
     RecordedPicture recorded;
     {
         PictureRecorder recorder(
-            nullptr, [&](RecordedPicture&& picture, bool) { recorded = std::move(picture); });
+            [&](const Font& font, const std::string& text) {
+                const CanvasCache::MadeFont& made = cache.font(font);
+                return TextExtent{cache.texts.advance(made.metrics, text), made.metrics.height()};
+            },
+            [&](RecordedPicture&& picture) { recorded = std::move(picture); });
         draw(recorder);
     }
     return recorded;
 }
 
+RecordedPicture record(const std::function<void(Canvas&)>& draw) {
+    CanvasCache cache;
+    return record(draw, cache);
+}
+
+// Recorded with its texts measured by the owner, then drawn, a picture is the canvas's own
+// drawing, pixel for pixel.
 TEST(PictureRecorder, DrawsThePixelsOfTheCanvasDrawnStraightAway) {
     for (const Scene& scene : scenes) {
         QImage direct = blank();
@@ -114,69 +97,45 @@ TEST(PictureRecorder, DrawsThePixelsOfTheCanvasDrawnStraightAway) {
             QtCanvas canvas(direct, nullptr);
             scene.draw(canvas);
         }
+        CanvasCache cache;
+        const RecordedPicture picture = record(scene.draw, cache);
         QImage replayed = blank();
-        bool drawn = false;
         {
-            PictureRecorder recorder([&] { return std::make_unique<QtCanvas>(replayed, nullptr); },
-                                     [&](RecordedPicture&& picture, bool wasDrawn) {
-                                         drawn = wasDrawn;
-                                         if (!wasDrawn) {
-                                             QtCanvas canvas(replayed, nullptr);
-                                             picture.drawOn(canvas);
-                                         }
-                                     });
-            scene.draw(recorder);
+            QtCanvas canvas(replayed, nullptr, &cache);
+            picture.drawOn(canvas);
         }
-        EXPECT_EQ(drawn, scene.needsCanvas) << scene.name;
         EXPECT_TRUE(sameBytes(direct, replayed)) << scene.name;
     }
 }
 
-// Answered by its owner, the recorder records the whole picture; drawn over the kept
-// picture it starts from, it is the canvas's own drawing, when the picture is kept and when
-// it is drawn again.
-TEST(PictureRecorder, AnsweredRecordsTheWholePictureOverTheKeptOne) {
-    for (const Scene& scene : scenes) {
-        CanvasCache directCache;
-        CanvasCache cache;
-        for (int paint = 0; paint < 2; ++paint) {
-            SCOPED_TRACE(std::string(scene.name) + ", paint " + std::to_string(paint));
-            QImage direct = blank();
-            {
-                QtCanvas canvas(direct, nullptr, &directCache);
-                scene.draw(canvas);
-            }
-            int keptKey = -1;
-            PictureRecorder::Answers answers;
-            answers.textExtent = [&](const Font& font, const std::string& text) {
-                const CanvasCache::MadeFont& made = cache.font(font);
-                return TextExtent{cache.texts.advance(made.metrics, text), made.metrics.height()};
-            };
-            answers.kept = [&](int key) {
-                keptKey = cache.pictures.count(key) != 0 ? key : -1;
-                return keptKey >= 0;
-            };
-            answers.keep = [&](int key, const RecordedPicture& drawn) {
-                QImage image = blank();
-                QtCanvas canvas(image, nullptr, &cache);
-                drawn.drawOn(canvas);
-                canvas.keep(key);
-                keptKey = key;
-            };
-            QImage replayed = blank();
-            {
-                PictureRecorder recorder(std::move(answers), [&](RecordedPicture&& picture, bool) {
-                    QtCanvas canvas(replayed, nullptr, &cache);
-                    if (keptKey >= 0) {
-                        ASSERT_TRUE(canvas.drawKept(keptKey));
-                    }
-                    picture.drawOn(canvas);
-                });
-                scene.draw(recorder);
-            }
-            EXPECT_TRUE(sameBytes(direct, replayed));
-        }
+// The calls two pictures start with, up to the first that differs (a polyline by its
+// points too), and a range of calls drawn with the state the calls before it set.
+TEST(PictureRecorder, TheSameStartAndARangeDrawnInItsState) {
+    const RecordedPicture first = record(scenes[0].draw);
+    EXPECT_EQ(first.sameStart(first), first.calls.size());
+    const RecordedPicture moved = record([](Canvas& canvas) { shapes(canvas, 51); });
+    const std::size_t same = first.sameStart(moved);
+    ASSERT_LT(same, first.calls.size());
+    EXPECT_EQ(first.calls[same].op, RecordedPicture::Call::Op::Polyline) << "the moved point's";
+    EXPECT_EQ(moved.sameStart(first), same);
+    const RecordedPicture longer = record([](Canvas& canvas) {
+        shapes(canvas, 50);
+        canvas.fillRect(0, 0, 1, 1, {0, 0, 0});
+    });
+    EXPECT_EQ(longer.sameStart(first), first.calls.size()) << "one more call at the end";
+
+    QImage whole = blank();
+    {
+        QtCanvas canvas(whole, nullptr);
+        first.drawOn(canvas);
     }
+    QImage inTwo = blank();
+    {
+        QtCanvas canvas(inTwo, nullptr);
+        first.drawOn(canvas, 0, same);
+        first.drawOn(canvas, same, first.calls.size());
+    }
+    EXPECT_TRUE(sameBytes(whole, inTwo));
 }
 
 TEST(PictureRecorder, PicturesAreTheSameOnlyWhenEveryCallIs) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 
@@ -109,51 +110,33 @@ TEST(QtCanvas, ThinSolidLinesLeaveOutTheirEndPointInEveryDirection) {
     }
 }
 
-// A kept picture comes back pixel for pixel over whatever was drawn since, whether it has
-// few colours (kept as indexes into a table of them, a quarter of the memory), exactly 256,
-// or more (kept whole); also where only a part of it is drawn again.
-TEST(QtCanvas, KeptPicturesComeBackPixelForPixel) {
-    struct Case {
-        const char* name;
-        int colours;
-        bool compact;
-    };
-    const Case cases[] = {{"two colours", 2, true},
-                          {"256 colours", 256, true},
-                          {"257 colours", 257, false},
-                          {"a colour to each pixel", 1 << 20, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QImage image(100, 61, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const int n = (y * image.width() + x) % c.colours;
-                // Runs of one colour along a row, and colours that differ in each channel.
-                const int v = c.colours <= 256 ? n / 2 % c.colours : n;
-                image.setPixel(x, y, qRgb(v * 37 % 256, v % 256, v / 256 * 5 % 256));
-            }
-        }
-        const QImage picture = image.copy();
+// On a device of twice the pixels a thin line is as wide as one of the canvas's pixels, two
+// of the device's, and its dashes twice as long: the same picture at the device's size.
+TEST(QtCanvas, ThinLinesAtTwiceThePixelsAreOneCanvasPixelWide) {
+    QImage image(2 * 60, 2 * 12, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    {
         CanvasCache cache;
-        { QtCanvas(image, nullptr, &cache).keep(1); }
-        if (c.compact) {
-            EXPECT_LE(cache.pictures[1].rows.sizeInBytes(), picture.sizeInBytes() / 4);
-        }
-        for (const QRect& over : {image.rect(), QRect(3, 5, 40, 2), QRect(93, 0, 7, 61)}) {
-            {
-                QtCanvas canvas(image, nullptr, &cache);
-                ASSERT_TRUE(canvas.drawKept(1));
-                canvas.selectBrush(Brush{{10, 200, 30}});
-                canvas.selectPen(Pen{PenStyle::Solid, 1, {10, 200, 30}});
-                canvas.rectangle(over.left(), over.top(), over.right() + 1, over.bottom() + 1);
-            }
-            {
-                QtCanvas canvas(image, nullptr, &cache);
-                ASSERT_TRUE(canvas.drawKept(1));
-            }
-            EXPECT_EQ(image, picture) << "after drawing over " << over.x() << "," << over.y();
-        }
+        QPainter painter(&image);
+        QtCanvas canvas(&painter, QRect(0, 0, 60, 12), cache);
+        canvas.moveTo(1, 2);
+        canvas.lineTo(59, 2);
+        canvas.selectPen(Pen{PenStyle::Dash, 1, {0, 0, 255}});
+        canvas.moveTo(1, 8);
+        canvas.lineTo(59, 8);
     }
+    for (int y = 3; y <= 6; ++y) {
+        EXPECT_EQ(image.pixelColor(20, y), y == 4 || y == 5 ? black : white) << y;
+    }
+    const QColor blue(0, 0, 255);
+    for (int x = 2; x < 2 + 36; ++x) {
+        EXPECT_EQ(image.pixelColor(x, 16), blue) << "a dash at " << x;
+        EXPECT_EQ(image.pixelColor(x, 17), blue) << "a dash at " << x;
+    }
+    EXPECT_EQ(image.pixelColor(2 + 36, 16), white) << "its gap";
+    EXPECT_EQ(image.pixelColor(2 + 47, 16), white) << "its gap";
+    EXPECT_EQ(image.pixelColor(2 + 48, 16), blue) << "the next dash";
 }
 
 }  // namespace
