@@ -1,12 +1,12 @@
 // Every benchmark beside its floor, the least work that gives the same result: the query
 // beside one pass over the class (its listing and each supply's uevent), the whole sample
 // tick (with a real paint of the chart through the Qt canvas) beside that pass, the whole
-// chart drawn straight with QPainter and one write of the shared record; the chart alone beside that drawing, the log's rewrite beside one write of
-// the same bytes, the power-information reads beside the raw reads of their files; and the
-// system calls of the class's reading and of a whole tick beside their floors'. Each on a
-// real machine's tree, on current-kernel trees of 1, 4, 20 and 100 supplies and on
-// older-kernel trees of 4 and 20. The ratios and the cost of each added supply are printed
-// after the usual table.
+// chart drawn straight with QPainter and one write of the shared record; the chart alone beside
+// that drawing, the log's rewrite beside one write of the same bytes, the power-information reads
+// beside the raw reads of their files; and the system calls of the class's reading and of a whole
+// tick beside their floors'. Each on a real machine's tree, on current-kernel trees of 1, 4, 20 and
+// 100 supplies and on older-kernel trees of 4 and 20. The ratios and the cost of each added supply
+// are printed after the usual table.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -82,5 +82,4 @@ class Canvas {
     // The 16 x 16 icon resource name with its top-left corner at (x, y), drawn over what is
     // there (its transparent pixels leave it).
     virtual void drawIcon(int x, int y, const char* name) = 0;
-
 };

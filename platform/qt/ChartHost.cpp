@@ -93,9 +93,9 @@ void ChartHost::paintOn(QPainter& painter, const QRegion& region) {
         // Beyond the desktop: nothing to see there.
         painter.fillRect(QRect(pictureSize_.width(), 0, width() - pictureSize_.width(), height()),
                          window);
-        painter.fillRect(QRect(0, pictureSize_.height(), pictureSize_.width(),
-                               height() - pictureSize_.height()),
-                         window);
+        painter.fillRect(
+            QRect(0, pictureSize_.height(), pictureSize_.width(), height() - pictureSize_.height()),
+            window);
     }
 }
 

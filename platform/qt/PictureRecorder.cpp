@@ -171,4 +171,3 @@ void PictureRecorder::fillRect(int left, int top, int right, int bottom, Rgb col
 void PictureRecorder::drawIcon(int x, int y, const char* name) {
     add(Call{Op::Icon, x, y, 0, 0, {}, name});
 }
-

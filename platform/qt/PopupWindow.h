@@ -63,9 +63,9 @@ class PopupWindow : public TemplateWindow {
     QRgb colourKey_ = 0;
     std::uint8_t alpha_ = 255;
     QImage image_;
-    bool shown_ = false;       // image_ holds picture_ and has been asked to be shown
-    RecordedPicture picture_;  // the last picture recorded
-    CanvasCache canvasCache_;  // fonts, from paint to paint
+    bool shown_ = false;        // image_ holds picture_ and has been asked to be shown
+    RecordedPicture picture_;   // the last picture recorded
+    CanvasCache canvasCache_;   // fonts, from paint to paint
     std::vector<QRect> shape_;  // the last shape set: the pixels that are not the colour key
     std::vector<Tool> tools_;
     int tipMaxWidth_ = 0;

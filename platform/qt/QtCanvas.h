@@ -65,7 +65,7 @@ class QtCanvas : public Canvas {
     std::unique_ptr<CanvasCache> ownCache_;
     CanvasCache& cache_;
     QPainter ownPainter_;
-    QPainter* const painter_;        // null: the boxes alone
+    QPainter* const painter_;  // null: the boxes alone
     QRegion drawn_;
     std::vector<QRect> drawnRects_;  // part of drawn_ not yet folded in: one union per paint
     bool cosmetic_ = true;           // a thin pen is one device pixel: the device's are ours
