@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -224,6 +226,56 @@ TEST_F(ChartPixels, EachPaintOverTheLastEqualsAFreshDrawing) {
                 EXPECT_EQ(stored.host.picture(), fresh.image) << "the host's own picture";
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// At a device pixel ratio above 1 the chart is drawn at the device's resolution, not made at
+// 1x and blown up: of the 2 x 2 blocks of device pixels that the picture draws on (any pixel
+// off the field's colour), a blown-up picture has four equal pixels in every one, a picture
+// drawn at twice the pixels (text glyphs, sloped lines) in far fewer.
+TEST_F(ChartPixels, DrawnAtTheDevicesResolution) {
+    const History& h = histories[2];  // 700 x 480, a run
+    prepare(h);
+    StoreWindowSystem stored;
+    stored.rects = imageWindows.rects;
+    stored.host.resize(h.width, h.height);
+    stored.host.store = QImage(h.width, h.height, QImage::Format_RGB32);
+    ports.windowSystem = &stored;
+    paintChart(window);
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QImage shown(qCeil(h.width * ratio), qCeil(h.height * ratio), QImage::Format_RGB32);
+        shown.setDevicePixelRatio(ratio);
+        shown.fill(Qt::green);
+        {
+            QPainter painter(&shown);
+            stored.host.paintOn(painter, QRegion(0, 0, h.width, h.height));
+        }
+        const QRgb field = qRgb(255, 255, 150);
+        int drawn = 0;
+        int equal = 0;
+        for (int y = 0; y + 1 < shown.height(); y += 2) {
+            for (int x = 0; x + 1 < shown.width(); x += 2) {
+                const QRgb block[4] = {shown.pixel(x, y), shown.pixel(x + 1, y),
+                                       shown.pixel(x, y + 1), shown.pixel(x + 1, y + 1)};
+                if (std::all_of(block, block + 4, [&](QRgb p) { return p == field; })) {
+                    continue;
+                }
+                ++drawn;
+                equal += std::all_of(block, block + 4, [&](QRgb p) { return p == block[0]; });
+            }
+        }
+        ASSERT_GT(drawn, 1000);
+        const double share = static_cast<double>(equal) / drawn;
+        if (ratio == 2.0) {
+            EXPECT_LT(share, 0.8) << "a picture made at 1x and doubled has 1.0";
+        }
+        EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1), qRgb(0, 0, 0))
+            << "the frame reaches the last device pixel";
     }
 }
 
