@@ -143,6 +143,54 @@ def small_slot_icon(digit):
     return pixel
 
 
+def small_slot_icon_2x(digit):
+    """The same badge at twice the pixels, for screens of two device pixels to each: the
+    body's corners rounded and the digit's strokes smooth at that resolution, not the 16 x 16
+    picture doubled."""
+    glyph = DIGITS[digit]
+    cells = [(c, r) for r in range(7) for c in range(5) if glyph[r][c] == "#"]
+    # The digit's strokes: each ink cell of the glyph (doubled in width, as the small badge
+    # draws it) as a stroke between its two halves' centres, joined to each neighbouring ink
+    # cell, all of one width.
+    def centre(c, r):
+        return (9.0 + 2 * c, 9.0 + 2 * r)
+    strokes = []
+    for c, r in cells:
+        x, y = centre(c, r)
+        strokes.append((x, y, x + 2, y))
+        for dc, dr in ((1, 0), (0, 1), (1, 1), (-1, 1)):
+            if (c + dc, r + dr) in cells:
+                nx, ny = centre(c + dc, r + dr)
+                strokes.append((x + 1, y, nx + 1, ny))
+    width = 1.15
+
+    def near_stroke(px, py):
+        for x1, y1, x2, y2 in strokes:
+            dx, dy = x2 - x1, y2 - y1
+            t = 0.0 if dx == dy == 0 else max(0.0, min(1.0, ((px - x1) * dx + (py - y1) * dy) /
+                                                   (dx * dx + dy * dy)))
+            if (px - x1 - t * dx) ** 2 + (py - y1 - t * dy) ** 2 <= width * width:
+                return True
+        return False
+
+    body = rounded_box(0, 2, 28, 30, 2.5)
+    inside = rounded_box(2, 4, 26, 28, 1.0)
+    nub = rounded_box(27, 10, 32, 22, 1.0)
+    edge_colour, inside_colour, ink = (20, 24, 28), (52, 58, 64), (255, 214, 10)
+
+    def pixel(x, y):
+        shape = max(coverage(body, x, y), coverage(nub, x, y))
+        if shape == 0:
+            return (0, 0, 0, 0)
+        inner = coverage(inside, x, y)
+        digit = coverage(near_stroke, x, y)
+        rgb = [e * (1 - inner) + i * inner for e, i in zip(edge_colour, inside_colour)]
+        rgb = [c * (1 - digit) + k * digit for c, k in zip(rgb, ink)]
+        return (*(int(round(c)) for c in rgb), int(round(shape * 255)))
+
+    return pixel
+
+
 def slot_icon(number):
     """The battery icon, smaller and to the left, with the slot's number beside it."""
     battery = battery_icon(24)
@@ -252,3 +300,4 @@ if __name__ == "__main__":
     write_png("106.png", 279, 225, about_picture(279, 225))  # the about box
     for number in "1234":  # the mini monitor's bars, numbered from the top
         write_png("SMALLSLOT%s-16.png" % number, 16, 16, small_slot_icon(number))
+        write_png("SMALLSLOT%s-32.png" % number, 32, 32, small_slot_icon_2x(number))

@@ -34,10 +34,18 @@ bool sameBytes(const QImage& a, const QImage& b) {
                0;
 }
 
-// Wayland lets no program shape or place its windows: see-through by alpha, moved by the
-// compositor.
+// Wayland lets no program shape, place or fade its windows: see-through and faded by
+// alpha, moved by the compositor.
 bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Whether a layered window gets an alpha channel beside its shape: on a display, where a
+// compositor may show it (a compositor that keeps the picture of a shaped window's gaps
+// otherwise shows in them what was there before a move; without one, only the shape
+// shows), not on an offscreen one.
+bool alphaChannelShows() {
+    return onWayland() || QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 }  // namespace
@@ -46,7 +54,8 @@ PopupWindow::PopupWindow(QtWindowSystem& system, WindowHandle handle, const Popu
                          WindowProcedure procedure, QWidget* owner)
     : TemplateWindow(system, handle, procedure, owner, popupFlags(style)),
       layered_(style.layered),
-      byAlpha_(style.layered && onWayland()) {
+      byAlpha_(style.layered && alphaChannelShows()),
+      fadeByAlpha_(byAlpha_ && onWayland()) {
     setWindowTitle(QString::fromUtf8(style.title));
     if (byAlpha_) {
         setAttribute(Qt::WA_TranslucentBackground);  // a window with an alpha channel
@@ -85,7 +94,7 @@ void PopupWindow::setLayered(Rgb colourKey, std::uint8_t alpha) {
         return;  // a window made without layering keeps its opacity and its shape
     }
     alpha_ = alpha;
-    if (!byAlpha_) {
+    if (!fadeByAlpha_) {
         setWindowOpacity(alpha / 255.0);
     }
     keyed_ = true;
@@ -161,9 +170,10 @@ QImage PopupWindow::devicePicture(qreal ratio) {
         picture_.drawOn(canvas);
     }
     if (byAlpha_ && keyed_) {
-        // The see-through colour transparent, the rest at the window's opacity.
+        // The see-through colour transparent, the rest at the window's opacity where the
+        // window system fades no window.
         const QRgb key = colourKey_ & 0xFFFFFF;
-        const int alpha = alpha_;
+        const int alpha = fadeByAlpha_ ? alpha_ : 255;
         for (int y = 0; y < picture.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
             for (int x = 0; x < picture.width(); ++x) {

@@ -16,9 +16,10 @@
 // pixel ratio above 1 drawn anew at the device's resolution. Mouse presses, moves and
 // releases of the left button and the tooltips of its tools reach the procedure as
 // messages. Layered, one colour of its picture is see-through: the window's shape is the set
-// of the other pixels, set again whenever a picture changes it; where the window system
-// keeps no shape (Wayland), that colour is drawn transparent, the rest at the window's
-// opacity, in a window with an alpha channel.
+// of the other pixels, set again whenever a picture changes it. On a display that colour is
+// also drawn transparent in a window with an alpha channel, for a compositor and for
+// Wayland, which keeps no shape; on Wayland, which fades no window, the rest at the
+// window's opacity.
 class PopupWindow : public TemplateWindow {
   public:
     PopupWindow(QtWindowSystem& system, WindowHandle handle, const PopupStyle& style,
@@ -59,6 +60,7 @@ class PopupWindow : public TemplateWindow {
 
     bool layered_;
     bool byAlpha_ = false;
+    bool fadeByAlpha_ = false;  // the opacity drawn into the pixels
     bool keyed_ = false;
     QRgb colourKey_ = 0;
     std::uint8_t alpha_ = 255;

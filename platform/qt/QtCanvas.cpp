@@ -307,9 +307,9 @@ void QtCanvas::fillRect(int left, int top, int right, int bottom, Rgb colour) {
 }
 
 void QtCanvas::drawIcon(int x, int y, const char* name) {
-    const QImage& icon = smallIcon(name);
+    const QImage& icon = smallIcon(name, cosmetic_ ? 1.0 : 2.0);
     if (!icon.isNull()) {
-        drawn(QRect(QPoint(x, y), icon.size()), 1);
+        drawn(QRect(QPoint(x, y), icon.deviceIndependentSize().toSize()), 1);
         if (painter_ != nullptr) {
             painter_->drawImage(x, y, icon);
         }
