@@ -38,7 +38,6 @@
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtTrayIcon.h"
 #include "platform/qt/QtWindowSystem.h"
-#include "platform/qt/SessionBusConnecting.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
 #include "storage/OwnFiles.h"
 
@@ -52,7 +51,6 @@ int main(int argc, char** argv) {
     StandardErrorLines standardError;  // every line of the program's own, never waiting
     FontConfigLoading fontConfig;      // while the display and Qt's plugins load
     DisplayApplication application(argc, argv, standardError);
-    SessionBusConnecting sessionBus;  // while the ports and the first controls are made
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
     // Snapshots of the batteries on a thread of their own, so that a slow battery never holds
