@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
-    useTwoHeaps();
     StandardErrorLines standardError;  // every line of the program's own, never waiting
     FontConfigLoading fontConfig;      // while the display and Qt's plugins load
     DisplayApplication application(argc, argv, standardError);
@@ -98,7 +97,7 @@ int main(int argc, char** argv) {
     SqliteHistoryStore historyStore(historyFilePath(), SqliteHistoryStore::Mode::Record,
                                     &standardError);
     firstFrame::later(QCoreApplication::instance(), [&historyStore] { historyStore.open(); });
-    // Start-up's passing allocations leave free memory in the heap: given back once the
+    // Start-up's passing allocations leave free memory in the heaps: given back once the
     // work held for the first frame (this, the panel icon's registration) has run.
     firstFrame::later(QCoreApplication::instance(), [] {
         QTimer::singleShot(0, QCoreApplication::instance(), returnFreeHeapMemory);
