@@ -38,7 +38,6 @@
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtTrayIcon.h"
 #include "platform/qt/QtWindowSystem.h"
-#include "platform/qt/SessionBusConnecting.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
 #include "storage/OwnFiles.h"
 
@@ -48,11 +47,9 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
-    useTwoHeaps();
     StandardErrorLines standardError;  // every line of the program's own, never waiting
     FontConfigLoading fontConfig;      // while the display and Qt's plugins load
     DisplayApplication application(argc, argv, standardError);
-    SessionBusConnecting sessionBus;  // while the ports and the first controls are made
 
     PowerSupplyClass powerSupplies;  // one reading of the batteries for a tick's every part
     // Snapshots of the batteries on a thread of their own, so that a slow battery never holds
@@ -100,7 +97,7 @@ int main(int argc, char** argv) {
     SqliteHistoryStore historyStore(historyFilePath(), SqliteHistoryStore::Mode::Record,
                                     &standardError);
     firstFrame::later(QCoreApplication::instance(), [&historyStore] { historyStore.open(); });
-    // Start-up's passing allocations leave free memory in the heap: given back once the
+    // Start-up's passing allocations leave free memory in the heaps: given back once the
     // work held for the first frame (this, the panel icon's registration) has run.
     firstFrame::later(QCoreApplication::instance(), [] {
         QTimer::singleShot(0, QCoreApplication::instance(), returnFreeHeapMemory);

@@ -15,9 +15,8 @@
 class SnapshotThread;
 
 // How long the window thread waits for a snapshot of the batteries before it goes on and
-// lets the snapshot come when it comes: a reading of a few milliseconds is then used at
-// once, as if read on the window thread; a slow battery holds the window up no longer
-// than this.
+// lets the snapshot come when it comes: a quick reading is then used at once, as if read
+// on the window thread; a slow battery holds the window up no longer than this.
 inline constexpr std::chrono::milliseconds quickSnapshotWait{25};
 
 // The kernel's power_supply class as the battery driver and the system power status both

@@ -5,7 +5,7 @@
 // The faces that the system's templates and drawings name have stand-ins of the same
 // metrics on Linux. A font is made with the stand-in's name itself: asked for a family it
 // does not have, Qt first sorts every font of the machine for fallbacks (a fontconfig sort,
-// a millisecond at start-up) before it tries the substitutes.
+// which start-up would wait for) before it tries the substitutes.
 
 // The stand-in for face, or face itself when it has none.
 QString fontFace(const char* face);
