@@ -143,8 +143,8 @@ TEST_F(QtShownMainWindow, UncoveringPaintsWhatAFullPaintWould) {
 }
 
 // The chart as the window shows it is the chart's picture, sample after sample, across an
-// uncovered corner and a resize: each sample's paint copies the kept field back only where
-// the samples before drew, straight into the window's backing store.
+// uncovered corner and a resize: each sample asks to be painted only where its picture
+// differs from the last one.
 TEST_F(QtShownMainWindow, ShownChartIsItsPictureSampleAfterSample) {
     auto* chart = dynamic_cast<ChartHost*>(control(ID_CHART));
     ASSERT_NE(chart, nullptr);
