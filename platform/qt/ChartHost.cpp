@@ -48,7 +48,9 @@ void ChartHost::recorded(RecordedPicture&& picture, QSize size) {
     picture_ = std::move(picture);
     pictureSize_ = size;
     if (!changed.isEmpty()) {
-        showPart(changed);
+        // One rectangle: a paint clipped to a region of many costs more in each call than
+        // the pixels it leaves out save.
+        showPart(changed.boundingRect());
     }
 }
 

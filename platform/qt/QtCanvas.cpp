@@ -174,12 +174,20 @@ void QtCanvas::rectangle(int left, int top, int right, int bottom) {
         return;
     }
     if (pen_.width <= 1 && pen_.style == PenStyle::Solid) {
-        // The outline in the pen's colour and the inside in the brush's, as two fills.
-        painter_->fillRect(left, top, right - left, bottom - top, colourOf(pen_.colour));
-        if (right - left > 2 && bottom - top > 2) {
-            painter_->fillRect(left + 1, top + 1, right - left - 2, bottom - top - 2,
-                               colourOf(brush_.colour));
+        // The inside in the brush's colour and the outline in the pen's, as fills that each
+        // pixel meets once.
+        const QColor pen = colourOf(pen_.colour);
+        const int width = right - left;
+        const int height = bottom - top;
+        if (width <= 2 || height <= 2) {
+            painter_->fillRect(left, top, width, height, pen);
+            return;
         }
+        painter_->fillRect(left + 1, top + 1, width - 2, height - 2, colourOf(brush_.colour));
+        painter_->fillRect(left, top, width, 1, pen);
+        painter_->fillRect(left, bottom - 1, width, 1, pen);
+        painter_->fillRect(left, top + 1, 1, height - 2, pen);
+        painter_->fillRect(right - 1, top + 1, 1, height - 2, pen);
         return;
     }
     painter_->fillRect(left, top, right - left, bottom - top, colourOf(brush_.colour));
