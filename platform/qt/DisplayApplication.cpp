@@ -39,7 +39,14 @@ std::string failureLine(const QString& fatalText) {
 }
 
 // Qt's own messages, as its default handler formats them, on the program's standard error.
+// But one: Qt's base platform window says that it cannot pass a window's size limits on
+// whenever they change on a platform that has no window manager to pass them to (offscreen;
+// a window's limits change once its frame is known, after it is shown). It says nothing of
+// the program, whose limits Qt's widgets keep themselves.
 void tellQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text == QLatin1String("This plugin does not support propagateSizeHints()")) {
+        return;
+    }
     lines->tell(qFormatLogMessage(type, context, text).toStdString());
 }
 
