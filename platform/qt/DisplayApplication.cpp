@@ -96,7 +96,7 @@ void requireX11Display() {
     if (wayland != nullptr && *wayland != '\0') {
         lines->tell(
             "quenvor: this Wayland session offers no X11 display (DISPLAY is not set); "
-            "quenvor runs on X11 or XWayland");
+            "quenvor runs on X11 or XWayland, or natively with QT_QPA_PLATFORM=wayland");
     } else {
         lines->tell("quenvor: no display to open its window on (DISPLAY is not set)");
     }
