@@ -28,7 +28,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/private-mounts.sh
 . "$here/private-mounts.sh"
 if [ "${3:-}" = "" ]; then
-    # Native Wayland's own parts, then the X11 reference's and the accessibility bus's.
+    # What native Wayland needs, then what the X11 reference and the accessibility bus need.
     skip_without sway swaymsg swaybg grim
     compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" > /dev/null ||
         { echo "skip: Qt's Wayland platform plugin (Debian: qt6-wayland) is not installed"; exit 77; }
