@@ -23,8 +23,14 @@ constexpr const char* usage =
     "\n"
     "Files: settings in $XDG_CONFIG_HOME/quenvor/qvconfig.dat (~/.config), the log in\n"
     "$XDG_STATE_HOME/quenvor/quenvorlog.txt (~/.local/state), the panel icon's own\n"
-    "preferences in $XDG_CONFIG_HOME/quenvor/quenvor.conf. The windows need an X11\n"
-    "display (XWayland on a Wayland desktop); QT_QPA_PLATFORM chooses another Qt platform.\n"
+    "preferences in $XDG_CONFIG_HOME/quenvor/quenvor.conf.\n"
+    "\n"
+    "Display: X11 (Qt's xcb platform) by default, on a Wayland desktop too (through\n"
+    "XWayland), because there the mini monitor chooses its place and stays on top.\n"
+    "QT_QPA_PLATFORM=wayland runs it natively on Wayland, where the compositor chooses the\n"
+    "mini monitor's place and stacking (Wayland lets no program choose them) and moves it\n"
+    "as it is dragged. QT_QPA_PLATFORM chooses any other Qt platform too.\n"
+    "\n"
     "quenvor-status prints what a running monitor publishes.\n";
 
 }  // namespace

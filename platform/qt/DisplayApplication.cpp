@@ -39,7 +39,14 @@ std::string failureLine(const QString& fatalText) {
 }
 
 // Qt's own messages, as its default handler formats them, on the program's standard error.
+// But one: Qt's base platform window says that it cannot pass a window's size limits on
+// whenever they change on a platform that has no window manager to pass them to (offscreen;
+// a window's limits change once its frame is known, after it is shown). It says nothing of
+// the program, whose limits Qt's widgets keep themselves.
 void tellQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text == QLatin1String("This plugin does not support propagateSizeHints()")) {
+        return;
+    }
     lines->tell(qFormatLogMessage(type, context, text).toStdString());
 }
 
@@ -89,7 +96,7 @@ void requireX11Display() {
     if (wayland != nullptr && *wayland != '\0') {
         lines->tell(
             "quenvor: this Wayland session offers no X11 display (DISPLAY is not set); "
-            "quenvor runs on X11 or XWayland");
+            "quenvor runs on X11 or XWayland, or natively with QT_QPA_PLATFORM=wayland");
     } else {
         lines->tell("quenvor: no display to open its window on (DISPLAY is not set)");
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QGuiApplication>
 #include <QIcon>
 
 #include "platform/qt/BatteryIconEngine.h"
@@ -50,13 +51,22 @@ void QtTrayIcon::show(Handler handler) {
     // The registration, a connection and a few round trips on the bus, waits for the main
     // window's first frame.
     firstFrame::later(&menu_, [this] {
+        const bool xembed = QGuiApplication::platformName() == QLatin1String("xcb");
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
             if (report_ != nullptr) {
                 report_->tell("quenvor: no D-Bus session bus (" +
                               bus.lastError().message().toStdString() +
-                              "); the panel icon goes to an XEmbed tray, if any");
+                              (xembed ? "); the panel icon goes to an XEmbed tray, if any"
+                                      : "); no panel icon"));
             }
+        }
+        // Where no StatusNotifierItem host answers, Qt's icon falls back to the XEmbed tray,
+        // which only its xcb platform has: shown on another platform (wayland, offscreen), it
+        // connects to a signal of xcb's that is not there, and warns. Qt asks for the host
+        // once a process, so no icon can come there later either: it is not shown at all.
+        if (!xembed && !QSystemTrayIcon::isSystemTrayAvailable()) {
+            return;
         }
         // A panel that restarts brings a new watcher: Qt's item registers with it again.
         tray().setContextMenu(&menu_);

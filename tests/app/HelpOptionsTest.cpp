@@ -18,6 +18,8 @@ TEST(HelpOptions, HelpAndVersionAnywhereTheFirstOneWins) {
     const std::string version = textFor({"--version"});
     ASSERT_EQ(usage.rfind("Usage: quenvor [/R] [/M] [--in-panel]\n", 0), 0u) << usage;
     EXPECT_NE(usage.find("  --in-panel "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("QT_QPA_PLATFORM=wayland runs it natively"), std::string::npos)
+        << "how to choose native Wayland over the default X11: " << usage;
     EXPECT_EQ(version,
               "quenvor 1.3 (build 1003)\nCopyright (c) 2026 Vantorel Systems, MIT licence\n");
     EXPECT_EQ(textFor({"/R", "--help", "/M"}), usage);

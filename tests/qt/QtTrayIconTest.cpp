@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "platform/qt/BatteryIconEngine.h"
+#include "platform/qt/FirstFrame.h"
 #include "platform/qt/QtTrayIcon.h"
 
 namespace {
@@ -110,6 +112,40 @@ TEST(QtTrayIcon, BlinksOnlyWhenAsked) {
     const int stopped = tray.iconChanges();
     QTest::qWait(700);
     EXPECT_EQ(tray.iconChanges(), stopped) << "the blink stops";
+}
+
+std::vector<QString>* qtWarnings = nullptr;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg && qtWarnings != nullptr) {
+        qtWarnings->push_back(text);
+    }
+}
+
+// Offscreen, as on wayland, Qt has no XEmbed tray to fall back to: where no
+// StatusNotifierItem host answers either, the icon is shown nowhere and Qt says nothing.
+TEST(QtTrayIcon, ShowWarnsOfNothingOnAPlatformWithoutXEmbed) {
+    ASSERT_NE(QGuiApplication::platformName(), "xcb");
+    std::vector<QString> warnings;
+    qtWarnings = &warnings;
+    const QtMessageHandler before = qInstallMessageHandler(keepWarning);
+    {
+        QtTrayIcon tray;  // its line about a missing session bus goes nowhere
+        tray.show([](int) {});
+        bool shown = false;  // the jobs held for the first frame run in their order
+        QObject context;
+        firstFrame::later(&context, [&shown] { shown = true; });
+        firstFrame::painted();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            EXPECT_EQ(tray.iconChanges(), 0) << "no icon made where none can be shown";
+        }
+    }
+    qInstallMessageHandler(before);
+    qtWarnings = nullptr;
+    for (const QString& text : warnings) {
+        ADD_FAILURE() << "Qt warned: " << text.toStdString();
+    }
 }
 
 int chosen = -1;

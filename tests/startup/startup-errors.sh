@@ -51,7 +51,8 @@ expect() {
 expect "help without a display" 0 '^Usage: quenvor \[/R\] \[/M\]' '^$' -- --help
 expect "version without a display" 0 '^quenvor [0-9.]+ \(build [0-9]+\)' '^$' -- /R --version
 expect "no display at all" 1 '^$' '^quenvor: no display .*DISPLAY is not set' -- /R
-expect "only a Wayland display" 1 '^$' '^quenvor: this Wayland session .*X11 or XWayland' \
+expect "only a Wayland display" 1 '^$' \
+    '^quenvor: this Wayland session .*X11 or XWayland, or natively with QT_QPA_PLATFORM=wayland' \
     WAYLAND_DISPLAY=wayland-0 -- /R
 expect "a display nobody answers on" 1 '^$' "^quenvor: cannot open the X11 display \"$free\"" \
     DISPLAY="$free" -- /R
