@@ -2,11 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "platform/linux/ThreadPlacement.h"
-
-FontConfigLoading::FontConfigLoading() : thread_([] { FcInit(); }) {
-    keepAwayFromThisThread(thread_);
-}
+FontConfigLoading::FontConfigLoading() : thread_([] { FcInit(); }) {}
 
 FontConfigLoading::~FontConfigLoading() {
     wait();
