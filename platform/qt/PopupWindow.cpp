@@ -160,11 +160,14 @@ void PopupWindow::showPicture() {
 }
 
 QImage PopupWindow::devicePicture(qreal ratio) {
-    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::white);
-    {
+    QImage picture;
+    if (ratio == 1.0) {
+        picture = image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        picture = QImage(qCeil(width() * ratio), qCeil(height() * ratio),
+                         QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::white);
         QPainter painter(&picture);
         QtCanvas canvas(&painter, rect(), canvasCache_);
         picture_.drawOn(canvas);
