@@ -191,11 +191,15 @@ def small_slot_icon_2x(digit):
     return pixel
 
 
-def slot_icon(number):
-    """The battery icon, smaller and to the left, with the slot's number beside it."""
-    battery = battery_icon(24)
-    cell = 2.2
-    left, top = 19.0, 8.5
+def slot_icon(number, size=32):
+    """The battery icon, smaller and to the left, with the slot's number beside it; drawn
+    on its 32 x 32 grid scaled to size (64: for screens of two device pixels to each)."""
+    s = size / 32.0
+    side = int(round(24 * s))
+    battery = battery_icon(side)
+    cell = 2.2 * s
+    left, top = 19.0 * s, 8.5 * s
+    dx, dy = int(round(3 * s)), int(round(5 * s))
     glyph = DIGITS[str(number)]
 
     def in_digit(x, y):
@@ -204,7 +208,8 @@ def slot_icon(number):
         return 0 <= row < 7 and 0 <= col < 5 and glyph[row][col] == "#"
 
     def pixel(x, y):
-        r, g, b, a = battery(x + 3, y - 5) if 0 <= x + 3 < 24 and 0 <= y - 5 < 24 else (0, 0, 0, 0)
+        inside = 0 <= x + dx < side and 0 <= y - dy < side
+        r, g, b, a = battery(x + dx, y - dy) if inside else (0, 0, 0, 0)
         d = coverage(in_digit, x, y)
         if d > 0:
             ink = (20, 40, 110)
@@ -295,6 +300,7 @@ if __name__ == "__main__":
         f.write(battery_svg())
     for slot in (1, 2, 3, 4):
         write_png("Slot%d-32.png" % slot, 32, 32, slot_icon(slot))  # the slot buttons
+        write_png("Slot%d-64.png" % slot, 64, 64, slot_icon(slot, 64))
     write_png("104.png", 5, 10, solid((255, 0, 0)))  # comparison line swatch
     write_png("105.png", 5, 10, solid((0, 0, 255)))  # projection line swatch
     write_png("106.png", 279, 225, about_picture(279, 225))  # the about box

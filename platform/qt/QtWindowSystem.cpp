@@ -354,8 +354,17 @@ void QtWindowSystem::setProgressPosition(WindowHandle handle, int controlId, int
 
 void QtWindowSystem::setButtonIcon(WindowHandle handle, int controlId, const char* iconName) {
     if (auto* button = qobject_cast<QAbstractButton*>(control(handle, controlId))) {
-        button->setIcon(QIcon(QPixmap::fromImage(
-            readPng(QString(":/icons/%1-32.png").arg(QString::fromUtf8(iconName))))));
+        // The picture at twice the pixels too, where there is one: Qt takes it on a screen of
+        // two device pixels to each, the 32 x 32 one elsewhere.
+        QIcon icon;
+        for (const int side : {32, 64}) {
+            const QImage image =
+                readPng(QString(":/icons/%1-%2.png").arg(QString::fromUtf8(iconName)).arg(side));
+            if (!image.isNull()) {
+                icon.addPixmap(QPixmap::fromImage(image));
+            }
+        }
+        button->setIcon(icon);
     }
 }
 
