@@ -2,9 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QRegion>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,10 +24,6 @@ class CanvasCache {
 
     // The texts drawn and measured, from one paint to the next.
     TextLayouts texts;
-
-    // The union of rects, halves first: adding rectangles one by one to a region of many
-    // costs a pass over the region each.
-    static QRegion unionOf(std::span<const QRect> rects);
 
   private:
     struct Entry {

@@ -33,7 +33,7 @@ std::unique_ptr<Canvas> ChartHost::canvas() {
 }
 
 void ChartHost::recorded(RecordedPicture&& picture, QSize size) {
-    QRegion changed;
+    QRect changed;
     if (size != pictureSize_) {
         changed = QRect(QPoint(), size);
     } else {
@@ -43,23 +43,23 @@ void ChartHost::recorded(RecordedPicture&& picture, QSize size) {
         if (same == picture.calls.size() && same == picture_.calls.size()) {
             return;  // the picture shown
         }
-        changed = drawnFrom(picture_, same) + drawnFrom(picture, same);
+        changed = drawnFrom(picture_, same) | drawnFrom(picture, same);
     }
     picture_ = std::move(picture);
     pictureSize_ = size;
     if (!changed.isEmpty()) {
         // One rectangle: a paint clipped to a region of many costs more in each call than
         // the pixels it leaves out save.
-        showPart(changed.boundingRect());
+        showPart(changed);
     }
 }
 
-QRegion ChartHost::drawnFrom(const RecordedPicture& picture, std::size_t first) {
+QRect ChartHost::drawnFrom(const RecordedPicture& picture, std::size_t first) {
     QtCanvas boxes(nullptr, QRect(QPoint(), pictureSize_), cache_);
     picture.drawOn(boxes, 0, first);
     boxes.forgetDrawn();
     picture.drawOn(boxes, first, picture.calls.size());
-    return boxes.drawnRegion();
+    return boxes.drawnBounds();
 }
 
 QImage ChartHost::picture() {

@@ -39,8 +39,8 @@ class ChartHost : public QWidget {
 
   private:
     void recorded(RecordedPicture&& picture, QSize size);
-    // Where the calls of picture from first on draw.
-    QRegion drawnFrom(const RecordedPicture& picture, std::size_t first);
+    // The rectangle around what the calls of picture from first on draw.
+    QRect drawnFrom(const RecordedPicture& picture, std::size_t first);
 
     CanvasCache cache_;
     RecordedPicture picture_;

@@ -48,14 +48,8 @@ void QtCanvas::startPainter() {
     applyPen();  // the font waits for the first text: most pictures of bars have none
 }
 
-QRegion QtCanvas::drawnRegion() {
-    settleDrawn();
-    return drawn_;
-}
-
 void QtCanvas::forgetDrawn() {
-    drawnRects_.clear();
-    drawn_ = QRegion();
+    drawn_ = QRect();
 }
 
 QtCanvas::~QtCanvas() {
@@ -146,14 +140,7 @@ void QtCanvas::setBackgroundMode(BackgroundMode mode) {
 void QtCanvas::drawn(const QRect& rect, int slack) {
     const QRect clipped = rect.adjusted(-slack, -slack, slack, slack) & bounds_;
     if (!clipped.isEmpty()) {
-        drawnRects_.push_back(clipped);
-    }
-}
-
-void QtCanvas::settleDrawn() {
-    if (!drawnRects_.empty()) {
-        drawn_ += CanvasCache::unionOf(drawnRects_);
-        drawnRects_.clear();
+        drawn_ |= clipped;
     }
 }
 

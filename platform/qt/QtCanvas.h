@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QRegion>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,13 +24,15 @@ class QtCanvas : public Canvas {
     // cache (the control's, from paint to paint), or in the canvas alone.
     QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache = nullptr);
     // Draws with painter, active on a device whose picture is bounds (in the painter's
-    // coordinates); without a painter, only notes where it would draw (drawnRegion).
+    // coordinates); without a painter, only notes where it would draw (drawnBounds).
     QtCanvas(QPainter* painter, const QRect& bounds, CanvasCache& cache);
     ~QtCanvas() override;
 
     // Where the calls so far drew (or would have), within the bounds.
-    QRegion drawnRegion();
-    // Forgets where the calls so far drew: drawnRegion tells only the calls from now on.
+    // The rectangle around all that the calls so far drew (or would have), within the
+    // bounds.
+    QRect drawnBounds() const { return drawn_; }
+    // Forgets where the calls so far drew: drawnBounds tells only the calls from now on.
     void forgetDrawn();
 
     Pen selectPen(const Pen& pen) override;
@@ -57,8 +59,6 @@ class QtCanvas : public Canvas {
     // Notes that the pixels of rect (and a margin of slack) may have changed.
     void drawn(const QRect& rect, int slack);
     void drawnLine(QPoint from, QPoint to);
-    // Folds the rectangles noted since the last call into drawn_.
-    void settleDrawn();
 
     QImage* const image_;  // null: drawing with a painter of the caller's, or not at all
     const QRect bounds_;
@@ -66,9 +66,8 @@ class QtCanvas : public Canvas {
     CanvasCache& cache_;
     QPainter ownPainter_;
     QPainter* const painter_;  // null: the boxes alone
-    QRegion drawn_;
-    std::vector<QRect> drawnRects_;  // part of drawn_ not yet folded in: one union per paint
-    bool cosmetic_ = true;           // a thin pen is one device pixel: the device's are ours
+    QRect drawn_;
+    bool cosmetic_ = true;  // a thin pen is one device pixel: the device's are ours
     // Where a line through a pixel's corner point is drawn: on the device's pixel grid where
     // its pixels are ours (as the raster engine places aliased lines), else through the
     // middle of our pixel, so that lines cover the same pixels as the fills beside them.
