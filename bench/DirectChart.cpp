@@ -210,4 +210,18 @@ void DirectChart::drawChanging(QPainter& p, int width, std::vector<QRect>& drawn
     texts_.paintEnded();
 }
 
-WholeChart::WholeChart(int width, int height) : image_(width, height, QImage::Format_RGB32) {}
+KeptChart::KeptChart(int width, int height) : background_(width, height, QImage::Format_RGB32) {
+    QPainter p(&background_);
+    p.setBackground(Qt::white);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    chart_.drawBackground(p);
+}
+
+void KeptChart::paint() {
+    image_ = background_.copy();
+    QPainter p(&image_);
+    p.setBackground(Qt::white);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    drawn_.clear();
+    chart_.drawChanging(p, image_.width(), drawn_);
+}

@@ -47,16 +47,18 @@ class DirectChart {
     mutable TextLayouts texts_;
 };
 
-// The least a paint of the chart must do, as the program's paint does: the whole picture
-// drawn straight with QPainter into an image of the chart's size. The picture is the
-// program's, pixel for pixel.
-class WholeChart {
+// The least a paint of the chart must do: the field, the percent grid and its labels (which
+// change only with the size) drawn once and copied whole at each paint, the rest drawn over
+// them straight with QPainter. The picture is the program's, pixel for pixel.
+class KeptChart {
   public:
-    WholeChart(int width, int height);
-    void paint() { chart_.draw(image_); }
+    KeptChart(int width, int height);
+    void paint();
     const QImage& image() const { return image_; }
 
   private:
     DirectChart chart_;
+    QImage background_;
     QImage image_;
+    std::vector<QRect> drawn_;
 };

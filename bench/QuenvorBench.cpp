@@ -1,7 +1,8 @@
 // Every benchmark beside its floor, the least work that gives the same result: the query
 // beside one pass over the class (its listing and each supply's uevent), the whole sample
-// tick (with a real paint of the chart through the Qt canvas) beside that pass, the whole
-// chart drawn straight with QPainter and one write of the shared record; the chart alone beside
+// tick (with a real paint of the chart through the Qt canvas) beside that pass, the chart's
+// changing parts drawn straight with QPainter over a copy of its field and one write of the
+// shared record; the chart alone beside
 // that drawing, the log's rewrite beside one write of the same bytes, the power-information reads
 // beside the raw reads of their files; and the system calls of the class's reading and of a whole
 // tick beside their floors'. Each on a real machine's tree, on current-kernel trees of 1, 4, 20 and
@@ -91,7 +92,7 @@ class RecordWrite {
 };
 
 // The tick's floor: one pass over the class, the sample put in the history, one paint of the
-// whole chart, one write of the record.
+// chart over a copy of its field, one write of the record.
 struct TickFloor {
     explicit TickFloor(const std::string& root) : pass(root), chart(chartWidth, chartHeight) {}
     void run() {
@@ -103,7 +104,7 @@ struct TickFloor {
         record.run();
     }
     SinglePass pass;
-    WholeChart chart;
+    KeptChart chart;
     RecordWrite record;
     int percent = -1;  // the charge each tick adds to the history; -1: none
 };
@@ -122,17 +123,29 @@ void tickFloor(benchmark::State& state, const BenchTree* tree) {
     }
 }
 
+// A new sample for the chart, as each tick adds one: the curve, the time lines and their
+// labels move, so that every paint draws a new picture.
+void addChartSample(int& n) {
+    ++n;
+    addSample(40 + n % 50, SystemTime{2004, 3, 4, 18, 11, static_cast<std::uint16_t>(n / 60 % 60),
+                                      static_cast<std::uint16_t>(n % 60), 0});
+}
+
 void chart(benchmark::State& state) {
     BenchRun run(fourSupplies());
+    int n = 0;
     for (auto _ : state) {
+        addChartSample(n);
         paintChart(mainWindow);
     }
 }
 
 void chartFloor(benchmark::State& state) {
     BenchRun run(fourSupplies());
-    WholeChart chart(chartWidth, chartHeight);
+    KeptChart chart(chartWidth, chartHeight);
+    int n = 0;
     for (auto _ : state) {
+        addChartSample(n);
         chart.paint();
         benchmark::DoNotOptimize(chart.image().constBits());
     }
@@ -290,10 +303,10 @@ void printSamePicture() {
     paintChart(mainWindow);
     QImage direct(chartWidth, chartHeight, QImage::Format_RGB32);
     DirectChart().draw(direct);
-    WholeChart whole(chartWidth, chartHeight);
-    whole.paint();
+    KeptChart kept(chartWidth, chartHeight);
+    kept.paint();
     const QImage chart = run.windows.chartImage().convertToFormat(QImage::Format_RGB32);
-    const bool same = direct == chart && whole.image() == chart;
+    const bool same = direct == chart && kept.image() == chart;
     std::printf("\nThe floors' direct drawings are the chart's picture pixel for pixel: %s\n",
                 same ? "yes" : "no");
     if (!same && std::getenv("QUENVOR_BENCH_PICTURES") != nullptr) {
