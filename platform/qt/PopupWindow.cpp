@@ -113,7 +113,7 @@ void PopupWindow::showPicture() {
     QImage drawn(size(), QImage::Format_RGB32);
     drawn.fill(Qt::white);
     {
-        QtCanvas canvas(drawn, nullptr, &canvasCache_);
+        QtCanvas canvas(drawn, &canvasCache_);
         picture_.drawOn(canvas);
     }
     // A picture the same as the one shown shows nothing new, and has its shape: showing one

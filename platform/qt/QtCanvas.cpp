@@ -19,13 +19,12 @@ const QColor background(255, 255, 255);
 
 }  // namespace
 
-QtCanvas::QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache)
+QtCanvas::QtCanvas(QImage& image, CanvasCache* cache)
     : image_(&image),
       bounds_(image.rect()),
       ownCache_(cache == nullptr ? std::make_unique<CanvasCache>() : nullptr),
       cache_(cache == nullptr ? *ownCache_ : *cache),
-      painter_(&ownPainter_),
-      done_(std::move(done)) {
+      painter_(&ownPainter_) {
     ownPainter_.begin(image_);
     startPainter();
 }
@@ -61,9 +60,6 @@ QtCanvas::~QtCanvas() {
     }
     ownPainter_.end();
     cache_.texts.paintEnded();
-    if (done_) {
-        done_();
-    }
 }
 
 QFont QtCanvas::qtFont(const Font& font) {

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,15 +19,14 @@
 // line is as wide as one of the canvas's pixels, text is laid out at the device's size.
 class QtCanvas : public Canvas {
   public:
-    // Draws into image; done runs when the canvas goes, to show the picture. Fonts live in
-    // cache (the control's, from paint to paint), or in the canvas alone.
-    QtCanvas(QImage& image, std::function<void()> done, CanvasCache* cache = nullptr);
+    // Draws into image. Fonts live in cache (the control's, from paint to paint), or in the
+    // canvas alone.
+    explicit QtCanvas(QImage& image, CanvasCache* cache = nullptr);
     // Draws with painter, active on a device whose picture is bounds (in the painter's
     // coordinates); without a painter, only notes where it would draw (drawnBounds).
     QtCanvas(QPainter* painter, const QRect& bounds, CanvasCache& cache);
     ~QtCanvas() override;
 
-    // Where the calls so far drew (or would have), within the bounds.
     // The rectangle around all that the calls so far drew (or would have), within the
     // bounds.
     QRect drawnBounds() const { return drawn_; }
@@ -72,7 +70,6 @@ class QtCanvas : public Canvas {
     // its pixels are ours (as the raster engine places aliased lines), else through the
     // middle of our pixel, so that lines cover the same pixels as the fills beside them.
     qreal centre_ = 0.0;
-    std::function<void()> done_;
     Pen pen_ = startPen;
     Brush brush_ = startBrush;
     Font font_ = startFont;

@@ -27,7 +27,7 @@ namespace {
 class ImageWindowSystem : public FakeWindowSystem {
   public:
     std::unique_ptr<Canvas> paintControl(WindowHandle, int) override {
-        return std::make_unique<QtCanvas>(image, nullptr, &cache);
+        return std::make_unique<QtCanvas>(image, &cache);
     }
     QImage image;
     CanvasCache cache;

@@ -94,14 +94,14 @@ TEST(PictureRecorder, DrawsThePixelsOfTheCanvasDrawnStraightAway) {
     for (const Scene& scene : scenes) {
         QImage direct = blank();
         {
-            QtCanvas canvas(direct, nullptr);
+            QtCanvas canvas(direct);
             scene.draw(canvas);
         }
         CanvasCache cache;
         const RecordedPicture picture = record(scene.draw, cache);
         QImage replayed = blank();
         {
-            QtCanvas canvas(replayed, nullptr, &cache);
+            QtCanvas canvas(replayed, &cache);
             picture.drawOn(canvas);
         }
         EXPECT_TRUE(sameBytes(direct, replayed)) << scene.name;
@@ -126,12 +126,12 @@ TEST(PictureRecorder, TheSameStartAndARangeDrawnInItsState) {
 
     QImage whole = blank();
     {
-        QtCanvas canvas(whole, nullptr);
+        QtCanvas canvas(whole);
         first.drawOn(canvas);
     }
     QImage inTwo = blank();
     {
-        QtCanvas canvas(inTwo, nullptr);
+        QtCanvas canvas(inTwo);
         first.drawOn(canvas, 0, same);
         first.drawOn(canvas, same, first.calls.size());
     }

@@ -25,7 +25,7 @@ TEST(QtCanvas, DrawsAliasedPatternedLinesAndOpaqueText) {
     QImage image(60, 40, QImage::Format_RGB32);
     image.fill(Qt::green);
     {
-        QtCanvas canvas(image, nullptr);
+        QtCanvas canvas(image);
         canvas.selectBrush(Brush{{255, 255, 150}});
         canvas.rectangle(0, 0, 60, 40);
         canvas.selectPen(Pen{PenStyle::Dash, 1, {0, 0, 255}});
@@ -68,7 +68,7 @@ TEST(QtCanvas, TextExtentsFollowTheFontFromPaintToPaint) {
     const Font small{"Arial", 11, 0, 0};
     const Font large{"Arial", 24, 700, 0};
     for (const Font& font : {small, large, small, large}) {
-        QtCanvas canvas(image, nullptr, &cache);
+        QtCanvas canvas(image, &cache);
         canvas.selectFont(font);
         const QFontMetrics metrics(QtCanvas::qtFont(font));
         for (const char* text : {"100%", "12:00:05"}) {
@@ -97,7 +97,7 @@ TEST(QtCanvas, ThinSolidLinesLeaveOutTheirEndPointInEveryDirection) {
         QImage image(12, 12, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
-            QtCanvas canvas(image, nullptr);
+            QtCanvas canvas(image);
             canvas.moveTo(c.from.x(), c.from.y());
             canvas.lineTo(c.to.x(), c.to.y());
         }
