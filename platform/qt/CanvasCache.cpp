@@ -14,3 +14,8 @@ const CanvasCache::MadeFont& CanvasCache::font(const Font& font) {
                       std::make_unique<MadeFont>(MadeFont{qt, QFontMetrics(qt)})});
     return *fonts_.back().made;
 }
+
+TextExtent CanvasCache::textExtent(const Font& font, const std::string& text) {
+    const MadeFont& made = this->font(font);
+    return {texts.advance(made.metrics, text), made.metrics.height()};
+}

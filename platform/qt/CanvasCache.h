@@ -25,6 +25,9 @@ class CanvasCache {
     // The texts drawn and measured, from one paint to the next.
     TextLayouts texts;
 
+    // The extent of text in font, as a canvas with this cache measures it.
+    TextExtent textExtent(const Font& font, const std::string& text);
+
   private:
     struct Entry {
         std::string face;

@@ -25,10 +25,7 @@ std::unique_ptr<Canvas> ChartHost::canvas() {
     cache_.texts.paintEnded();
     const QSize size = imageSize();
     return std::make_unique<PictureRecorder>(
-        [this](const Font& font, const std::string& text) {
-            const CanvasCache::MadeFont& made = cache_.font(font);
-            return TextExtent{cache_.texts.advance(made.metrics, text), made.metrics.height()};
-        },
+        [this](const Font& font, const std::string& text) { return cache_.textExtent(font, text); },
         [this, size](RecordedPicture&& picture) { recorded(std::move(picture), size); });
 }
 

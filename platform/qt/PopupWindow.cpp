@@ -72,9 +72,7 @@ std::unique_ptr<Canvas> PopupWindow::canvas() {
     canvasCache_.texts.paintEnded();
     return std::make_unique<PictureRecorder>(
         [this](const Font& font, const std::string& text) {
-            const CanvasCache::MadeFont& made = canvasCache_.font(font);
-            return TextExtent{canvasCache_.texts.advance(made.metrics, text),
-                              made.metrics.height()};
+            return canvasCache_.textExtent(font, text);
         },
         [this](RecordedPicture&& picture) { pictureRecorded(std::move(picture)); });
 }

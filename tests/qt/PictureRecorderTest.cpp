@@ -73,10 +73,7 @@ RecordedPicture record(const std::function<void(Canvas&)>& draw, CanvasCache& ca
     RecordedPicture recorded;
     {
         PictureRecorder recorder(
-            [&](const Font& font, const std::string& text) {
-                const CanvasCache::MadeFont& made = cache.font(font);
-                return TextExtent{cache.texts.advance(made.metrics, text), made.metrics.height()};
-            },
+            [&](const Font& font, const std::string& text) { return cache.textExtent(font, text); },
             [&](RecordedPicture&& picture) { recorded = std::move(picture); });
         draw(recorder);
     }
