@@ -8,9 +8,12 @@ namespace {
 using Call = RecordedPicture::Call;
 using Op = Call::Op;
 
+bool samePoint(Point p, Point q) {
+    return p.x == q.x && p.y == q.y;
+}
+
 bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](Point p, Point q) { return p.x == q.x && p.y == q.y; });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePoint);
 }
 
 }  // namespace
@@ -74,8 +77,7 @@ std::size_t RecordedPicture::sameStart(const RecordedPicture& other) const {
             if (point + count > points.size() || point + count > other.points.size() ||
                 !std::equal(points.begin() + static_cast<std::ptrdiff_t>(point),
                             points.begin() + static_cast<std::ptrdiff_t>(point + count),
-                            other.points.begin() + static_cast<std::ptrdiff_t>(point),
-                            [](Point p, Point q) { return p.x == q.x && p.y == q.y; })) {
+                            other.points.begin() + static_cast<std::ptrdiff_t>(point), samePoint)) {
                 return i;
             }
             point += count;
