@@ -1,6 +1,7 @@
 #pragma once
 
 class BatteryDriver;
+class ChargeLimits;
 class Clock;
 class DesktopNotifier;
 class Diagnostics;
@@ -42,7 +43,8 @@ struct Ports {
     StatusIcon* statusIcon = nullptr;                // null: no panel icon
     PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
     ProgramStart* programStart = nullptr;
-    Diagnostics* diagnostics = nullptr;  // standard error; null: nowhere
+    Diagnostics* diagnostics = nullptr;    // standard error; null: nowhere
+    ChargeLimits* chargeLimits = nullptr;  // null: no charge limits
 };
 
 extern Ports ports;
