@@ -28,6 +28,8 @@
 #include "platform/qt/DisplayApplication.h"
 #include "platform/qt/FirstFrame.h"
 #include "platform/qt/FontConfigLoading.h"
+#include "platform/qt/QtChargeLimitDialog.h"
+#include "platform/qt/QtChargeLimits.h"
 #include "platform/qt/QtDesktopNotifier.h"
 #include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtHelpViewer.h"
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
     QtTrayIcon trayIcon(&standardError);
     QtPowerSupplyEvents powerSupplyEvents;
     QtProgramStart programStart;
+    QtChargeLimits chargeLimits;
+    QtChargeLimitDialog chargeLimitDialog;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -106,6 +110,8 @@ int main(int argc, char** argv) {
     ports.statusIcon = &trayIcon;
     ports.powerSupplyEvents = &powerSupplyEvents;
     ports.programStart = &programStart;
+    ports.chargeLimits = &chargeLimits;
+    ports.chargeLimitDialog = &chargeLimitDialog;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
     // Without a display there is no window to end through: the settings and the record are

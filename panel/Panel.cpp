@@ -6,6 +6,7 @@
 
 #include "monitor/BackgroundReading.h"
 #include "monitor/DisplayHooks.h"
+#include "panel/ChargeLimitMenu.h"
 #include "panel/PanelIcon.h"
 #include "panel/PanelMenu.h"
 #include "panel/PanelPreferences.h"
@@ -67,4 +68,7 @@ bool panelHidesClosedWindow() {
 
 void powerSupplyChanged() {
     takeBackgroundReading();
+    // A charger plugged in or out, a pack added, a resume: firmware may have set the
+    // thresholds back.
+    refreshChargeLimitMenu();
 }

@@ -6,6 +6,7 @@
 #include "mini/MiniMonitorState.h"
 #include "monitor/MonitorState.h"
 #include "panel/Autostart.h"
+#include "panel/ChargeLimitMenu.h"
 #include "panel/PanelPreferences.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
@@ -35,6 +36,7 @@ constexpr Entry entries[] = {
     {ENTRY_SYSTEM_INFO, "System Info", false, false},
     {ENTRY_BATTERY_REPORT, "Battery Report", false, false},
     {ENTRY_CONFIGURATION, "Configuration", false, false},
+    {ENTRY_CHARGE_LIMIT, nullptr, false, false},  // the charge limit's submenu
     {ENTRY_START_AT_LOGIN, "Start at login", true, true},
     {ENTRY_KEEP_RUNNING, "Keep running when the window is closed", true, false},
     {ENTRY_EXIT, "Exit", false, true},
@@ -119,6 +121,10 @@ void buildPanelMenu(WindowProcedure mainWindowProcedure) {
         if (entry.separatorBefore) {
             ports.statusIcon->addMenuSeparator();
         }
+        if (entry.id == ENTRY_CHARGE_LIMIT) {
+            buildChargeLimitMenu();
+            continue;
+        }
         ports.statusIcon->addMenuEntry(entry.id, entry.text, entry.checkable);
     }
     ports.statusIcon->setEntryChecked(ENTRY_START_AT_LOGIN, panelPreferences.startAtLogin);
@@ -138,13 +144,16 @@ void refreshPanelMenu() {
     ports.statusIcon->setEntryEnabled(ENTRY_BATTERY_INFO, mainShown);
     ports.statusIcon->setEntryEnabled(ENTRY_SYSTEM_INFO, mainShown);
     ports.statusIcon->setEntryEnabled(ENTRY_CONFIGURATION, mainShown);
+    refreshChargeLimitMenu();
 }
 
 void runPanelEntry(int entryId) {
     if (mainWindow == noWindow || mainProcedure == nullptr) {
         return;  // the program is ending
     }
-    if (const int button = buttonOf(entryId); button != 0) {
+    if (entryId == StatusIcon::menuOpening || runChargeLimitEntry(entryId)) {
+        // the entries are set anew below
+    } else if (const int button = buttonOf(entryId); button != 0) {
         mainProcedure(mainWindow, WindowMessage{MessageKind::Command, button, NOTIFY_CLICKED});
     } else if (entryId == ENTRY_MINI_MONITOR) {
         // The main window's double click, as start-up opens it.

@@ -16,6 +16,15 @@ enum PanelEntry {
     ENTRY_START_AT_LOGIN,  // check mark
     ENTRY_KEEP_RUNNING,    // check mark
     ENTRY_EXIT,
+    ENTRY_CHARGE_LIMIT,  // the submenu
+    ENTRY_CHARGE_OFF,    // check marks, one at a time: the limit in effect
+    ENTRY_CHARGE_60,
+    ENTRY_CHARGE_80,
+    ENTRY_CHARGE_90,
+    ENTRY_CHARGE_CUSTOM,
+    ENTRY_CHARGE_FULL_ONCE,
+    ENTRY_CHARGE_BY_TLP,     // disabled: TLP sets the thresholds
+    ENTRY_CHARGE_BY_UPOWER,  // disabled: UPower sets them
 };
 
 // Adds the entries to the icon's menu, the check marks as the preferences hold them; the

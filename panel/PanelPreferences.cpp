@@ -1,5 +1,6 @@
 #include "panel/PanelPreferences.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "platform/FileSystem.h"
@@ -49,6 +50,32 @@ bool splitLine(std::string_view line, std::string_view& key, std::string_view& v
     return !key.empty();
 }
 
+constexpr std::string_view chargeLimitPrefix = "charge-limit-";
+
+// A battery's limit from "START-END"; false for anything else.
+bool parseChargeLimit(std::string_view text, ChargeLimit& limit) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        return false;
+    }
+    const auto number = [](std::string_view digits, std::uint32_t& out) {
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return error == std::errc() && end == digits.data() + digits.size() && out <= 100;
+    };
+    ChargeLimit parsed;
+    if (!number(text.substr(0, dash), parsed.start) || !number(text.substr(dash + 1), parsed.end) ||
+        parsed.start >= parsed.end) {
+        return false;
+    }
+    limit = parsed;
+    return true;
+}
+
+bool chargeLimitKey(std::string_view name) {
+    return name.size() > chargeLimitPrefix.size() && name.starts_with(chargeLimitPrefix);
+}
+
 const Key* knownKey(std::string_view name) {
     for (const Key& key : keys) {
         if (name == key.name) {
@@ -89,7 +116,12 @@ void readPanelPreferences(const std::string& text, PanelPreferences& preferences
         if (!splitLine(line, key, value)) {
             return;
         }
-        if (const Key* known = knownKey(key)) {
+        if (chargeLimitKey(key)) {
+            ChargeLimit limit;
+            if (parseChargeLimit(value, limit)) {
+                preferences.chargeLimits[std::string(key.substr(chargeLimitPrefix.size()))] = limit;
+            }
+        } else if (const Key* known = knownKey(key)) {
             if (value == "true") {
                 preferences.*known->member = true;
             } else if (value == "false") {
@@ -104,7 +136,7 @@ std::string panelPreferencesText(const PanelPreferences& preferences, const std:
     forEachLine(earlier, [&text](std::string_view line) {
         std::string_view key;
         std::string_view value;
-        if (!splitLine(line, key, value) || knownKey(key) == nullptr) {
+        if (!splitLine(line, key, value) || (knownKey(key) == nullptr && !chargeLimitKey(key))) {
             text.append(line);
             text.push_back('\n');
         }
@@ -112,6 +144,10 @@ std::string panelPreferencesText(const PanelPreferences& preferences, const std:
     for (const Key& key : keys) {
         text += key.name;
         text += preferences.*key.member ? "=true\n" : "=false\n";
+    }
+    for (const auto& [battery, limit] : preferences.chargeLimits) {
+        text += std::string(chargeLimitPrefix) + battery + '=' + std::to_string(limit.start) + '-' +
+                std::to_string(limit.end) + '\n';
     }
     return text;
 }

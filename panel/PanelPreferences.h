@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
 #include <string>
+
+#include "platform/ChargeLimits.h"
 
 // The panel icon's own preferences, kept apart from the settings record in "quenvor.conf"
 // beside the settings file: one "key=value" line each ("true" or "false"). Lines of keys
@@ -9,6 +12,9 @@ struct PanelPreferences {
     bool startAtLogin = false;           // "start-at-login": an autostart entry exists
     bool keepRunningWhenClosed = false;  // "keep-running-when-closed": the close box hides
     bool blinkIcon = false;              // "blink-icon": the fill blinks below the flash level
+    // "charge-limit-NAME=START-END" (percent): the limit last set on the battery NAME through
+    // this program, as it took effect; none for a battery whose limit is off.
+    std::map<std::string, ChargeLimit> chargeLimits;
 };
 
 extern PanelPreferences panelPreferences;

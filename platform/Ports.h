@@ -1,6 +1,7 @@
 #pragma once
 
 class BatteryDriver;
+class ChargeLimitDialog;
 class ChargeLimits;
 class Clock;
 class DesktopNotifier;
@@ -43,8 +44,9 @@ struct Ports {
     StatusIcon* statusIcon = nullptr;                // null: no panel icon
     PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
     ProgramStart* programStart = nullptr;
-    Diagnostics* diagnostics = nullptr;    // standard error; null: nowhere
-    ChargeLimits* chargeLimits = nullptr;  // null: no charge limits
+    Diagnostics* diagnostics = nullptr;              // standard error; null: nowhere
+    ChargeLimits* chargeLimits = nullptr;            // null: no charge limits
+    ChargeLimitDialog* chargeLimitDialog = nullptr;  // null: no "Custom..." dialog
 };
 
 extern Ports ports;

@@ -19,9 +19,11 @@ class StatusIcon {
   public:
     virtual ~StatusIcon() = default;
 
-    // What the user did: an entry's id, or iconActivated for a click on the icon itself.
+    // What the user did: an entry's id, iconActivated for a click on the icon itself, or
+    // menuOpening when the menu is about to be shown (its entries may be set anew then).
     using Handler = void (*)(int entryId);
     static constexpr int iconActivated = 0;
+    static constexpr int menuOpening = -1;
 
     // Whether the desktop has a status area now; without one the icon is not shown (and
     // shows by itself when one appears).
@@ -33,8 +35,14 @@ class StatusIcon {
 
     virtual void addMenuEntry(int entryId, const char* text, bool checkable) = 0;
     virtual void addMenuSeparator() = 0;
+    // The entries and separators added from beginSubmenu to endSubmenu go into a submenu,
+    // itself an entry of the menu known by submenuId (enabled, shown or hidden as one).
+    virtual void beginSubmenu(int submenuId, const char* text) = 0;
+    virtual void endSubmenu() = 0;
     virtual void setEntryEnabled(int entryId, bool enabled) = 0;
     virtual void setEntryChecked(int entryId, bool checked) = 0;
+    // A hidden entry is not in the menu the panel shows (every entry is shown at first).
+    virtual void setEntryVisible(int entryId, bool visible) = 0;
 
     // Each call is sent on to the panel: the caller sends only changes.
     virtual void setPicture(const StatusIconPicture& picture) = 0;

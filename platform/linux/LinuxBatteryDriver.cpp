@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/linux/BatteryReading.h"
+#include "platform/linux/BatteryUniqueId.h"
 #include "platform/linux/SupplyText.h"
 
 namespace {
@@ -192,29 +193,8 @@ class LinuxBatteryDevice : public BatteryDevice {
     }
 
     bool uniqueId(std::span<std::byte> out) const {
-        std::string id;
-        for (const char* attribute : {"manufacturer", "model_name", "serial_number"}) {
-            std::string_view part = supply_.text(attribute).value_or("");
-            while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) {
-                part.remove_prefix(1);
-            }
-            while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) {
-                part.remove_suffix(1);
-            }
-            id += part;
-        }
         char16_t units[batteryTextUnits];
-        if (cleanSupplyText(id, units) == 0) {
-            // Nothing identifies the pack: the supply's name and its device's place.
-            id = supply_.name();
-            char link[256];
-            const ssize_t length = ::readlink((folder_ + "/device").c_str(), link, sizeof link);
-            if (length > 0) {
-                id += ' ';
-                id.append(link, static_cast<std::size_t>(length));
-            }
-            cleanSupplyText(id, units);
-        }
+        batteryUniqueId(supply_, folder_, units);
         return put(out, units);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/BatteryRecords.h"
@@ -11,3 +12,6 @@
 // UTF-16 into out, cut on a character boundary, trimmed again where the cut fell (it never
 // ends in a blank) and zero-filled after the text. Returns the number of units written.
 int cleanSupplyText(std::string_view raw, std::span<char16_t, batteryTextUnits> out);
+
+// A driver text's units (up to their end or a zero) as UTF-8.
+std::string supplyTextUtf8(std::span<const char16_t> units);

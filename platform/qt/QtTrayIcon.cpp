@@ -21,7 +21,12 @@ QtTrayIcon::QtTrayIcon(Diagnostics* report) : report_(report) {
         fillHidden_ = !fillHidden_;
         updateIcon();
     });
-    QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { syncEnabled(); });
+    QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] {
+        if (handler_ != nullptr && QApplication::activeModalWidget() == nullptr) {
+            handler_(menuOpening);
+        }
+        syncEnabled();
+    });
 }
 
 QSystemTrayIcon& QtTrayIcon::tray() {
@@ -75,7 +80,7 @@ void QtTrayIcon::show(Handler handler) {
 }
 
 void QtTrayIcon::addMenuEntry(int entryId, const char* text, bool checkable) {
-    QAction* action = menu_.addAction(QString::fromUtf8(text));
+    QAction* action = filling_->addAction(QString::fromUtf8(text));
     action->setCheckable(checkable);
     QObject::connect(action, &QAction::triggered, &menu_, [this, entryId] { choose(entryId); });
     actions_[entryId] = action;
@@ -83,7 +88,26 @@ void QtTrayIcon::addMenuEntry(int entryId, const char* text, bool checkable) {
 }
 
 void QtTrayIcon::addMenuSeparator() {
-    menu_.addSeparator();
+    filling_->addSeparator();
+}
+
+void QtTrayIcon::beginSubmenu(int submenuId, const char* text) {
+    // Owned by the menu, so it goes with it.
+    filling_ = new QMenu(QString::fromUtf8(text), &menu_);
+    actions_[submenuId] = menu_.addMenu(filling_);
+    enabled_[submenuId] = true;
+    QObject::connect(filling_, &QMenu::aboutToShow, &menu_, [this] { syncEnabled(); });
+}
+
+void QtTrayIcon::endSubmenu() {
+    filling_ = &menu_;
+}
+
+void QtTrayIcon::setEntryVisible(int entryId, bool visible) {
+    const auto found = actions_.find(entryId);
+    if (found != actions_.end() && found->second->isVisible() != visible) {
+        found->second->setVisible(visible);
+    }
 }
 
 void QtTrayIcon::setEntryEnabled(int entryId, bool enabled) {

@@ -25,8 +25,11 @@ class QtTrayIcon : public StatusIcon {
     void show(Handler handler) override;
     void addMenuEntry(int entryId, const char* text, bool checkable) override;
     void addMenuSeparator() override;
+    void beginSubmenu(int submenuId, const char* text) override;
+    void endSubmenu() override;
     void setEntryEnabled(int entryId, bool enabled) override;
     void setEntryChecked(int entryId, bool checked) override;
+    void setEntryVisible(int entryId, bool visible) override;
     void setPicture(const StatusIconPicture& picture) override;
     void setTooltip(const std::string& text) override;
 
@@ -47,6 +50,7 @@ class QtTrayIcon : public StatusIcon {
     Diagnostics* report_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     QMenu menu_;
+    QMenu* filling_ = &menu_;  // the menu that entries are added to: menu_ or a submenu
     QTimer blink_;
     std::map<int, QAction*> actions_;
     std::map<int, bool> enabled_;

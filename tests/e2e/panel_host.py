@@ -201,7 +201,9 @@ menu = bus.get_object(watcher.items[0], str(p["Menu"]))
 
 def entries():
     layout = menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU)
-    return {str(c[1].get("label", "")): (int(c[0]), dict(c[1])) for c in layout[1][2]}
+    # A panel leaves out the entries the item marks as not visible.
+    return {str(c[1].get("label", "")): (int(c[0]), dict(c[1])) for c in layout[1][2]
+            if c[1].get("visible", True)}
 
 
 def click(label):

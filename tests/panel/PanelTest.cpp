@@ -160,13 +160,15 @@ TEST_F(PanelTest, ReadingsAtStartAndOnEachPowerSupplyEvent) {
 TEST_F(PanelTest, MenuHoldsTheEntriesInOrder) {
     std::vector<std::string> texts;
     for (const FakeStatusIcon::Entry& entry : icon.menu) {
-        texts.push_back(entry.id == 0 ? "--" : entry.text + (entry.checkable ? " [x]" : ""));
+        if (entry.submenu == 0) {  // the charge limit's entries: ChargeLimitMenuTest
+            texts.push_back(entry.id == 0 ? "--" : entry.text + (entry.checkable ? " [x]" : ""));
+        }
     }
-    EXPECT_EQ(texts,
-              (std::vector<std::string>{
-                  "Show Quenvor", "--", "Start", "Stop", "Mini Monitor", "--", "Battery Info",
-                  "System Info", "Battery Report", "Configuration", "--", "Start at login [x]",
-                  "Keep running when the window is closed [x]", "--", "Exit"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Show Quenvor", "--", "Start", "Stop", "Mini Monitor", "--",
+                         "Battery Info", "System Info", "Battery Report", "Configuration",
+                         "Charge Limit", "--", "Start at login [x]",
+                         "Keep running when the window is closed [x]", "--", "Exit"}));
     EXPECT_TRUE(icon.shown);
     EXPECT_FALSE(icon.checked[ENTRY_START_AT_LOGIN]);
     EXPECT_FALSE(icon.checked[ENTRY_KEEP_RUNNING]);
