@@ -228,8 +228,11 @@ bool runChargeLimitEntry(int entryId) {
     if (entryId < ENTRY_CHARGE_LIMIT || entryId > ENTRY_CHARGE_BY_UPOWER) {
         return false;
     }
-    if (requestsWaiting != 0) {
-        return true;  // the entries are disabled meanwhile
+    if (requestsWaiting != 0 || ports.chargeLimits == nullptr ||
+        ports.chargeLimits->manager() != ChargeLimitManager::Quenvor) {
+        // Disabled while requests wait; never written where another program sets them.
+        refreshChargeLimitMenu();
+        return true;
     }
     const std::vector<BatteryChargeLimit> batteries = settableBatteries();
     for (const BatteryChargeLimit& battery : batteries) {
