@@ -1,0 +1,157 @@
+// The "Custom..." charge limit dialog, offscreen: what it shows, what a keyboard user's
+// Enter applies, a refusal shown in the dialog that stays open, and its accessible names;
+// and the sentences the helper's failures are told in.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "platform/qt/QtChargeLimitDialog.h"
+#include "platform/qt/QtChargeLimits.h"
+
+namespace {
+
+struct Applied {
+    std::string battery;
+    ChargeLimit limit;
+    std::function<void(const ChargeLimitAnswer&)> answered;
+};
+
+class QtChargeLimitDialogTest : public testing::Test {
+  protected:
+    void open(std::vector<BatteryChargeLimit> batteries) {
+        dialog.open(batteries, [this](const std::string& battery, ChargeLimit limit,
+                                      std::function<void(const ChargeLimitAnswer&)> answered) {
+            applied.push_back({battery, limit, std::move(answered)});
+        });
+        QApplication::processEvents();
+    }
+
+    template <typename T>
+    T* child(const char* accessibleName) {
+        for (T* widget : dialog.dialog()->findChildren<T*>()) {
+            if (widget->accessibleName() == accessibleName) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    void pressEnterIn(QWidget* widget) {
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    QtChargeLimitDialog dialog;
+    std::vector<Applied> applied;
+};
+
+TEST_F(QtChargeLimitDialogTest, OneBatteryEnterSetsItsLimit) {
+    open({{"BAT0", "SMP1", true, true, {75, 80}}});
+    ASSERT_TRUE(dialog.dialog()->isVisible());
+    EXPECT_FALSE(child<QComboBox>("Battery")->isVisible()) << "no choice with one battery";
+    EXPECT_EQ(child<QLabel>("In effect now")->text(), "Starts below 75 %, stops at 80 %");
+    QSpinBox* start = child<QSpinBox>("Start charging below");
+    QSpinBox* end = child<QSpinBox>("Stop charging at");
+    EXPECT_EQ(start->value(), 75);
+    EXPECT_EQ(end->value(), 80);
+    end->setValue(70);
+    start->setValue(50);
+    pressEnterIn(end);
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].battery, "BAT0");
+    EXPECT_EQ(applied[0].limit, (ChargeLimit{50, 70}));
+    EXPECT_FALSE(child<QPushButton>("Set Limit")->isEnabled()) << "disabled while waiting";
+    applied[0].answered(ChargeLimitAnswer{true, {50, 70}, ""});
+    EXPECT_FALSE(dialog.dialog()->isVisible()) << "closed once in effect";
+}
+
+TEST_F(QtChargeLimitDialogTest, RefusalIsShownAndTheDialogStaysOpen) {
+    open({{"BAT0", "SMP1", true, true, {0, 100}}});
+    child<QSpinBox>("Start charging below")->setValue(90);
+    child<QSpinBox>("Stop charging at")->setValue(80);
+    pressEnterIn(child<QSpinBox>("Start charging below"));
+    ASSERT_EQ(applied.size(), 1u);
+    applied[0].answered(ChargeLimitAnswer{false, {}, "The start threshold must be below the end."});
+    EXPECT_TRUE(dialog.dialog()->isVisible());
+    QLabel* status = child<QLabel>("Status");
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), "The start threshold must be below the end.");
+    EXPECT_EQ(child<QSpinBox>("Start charging below")->value(), 90) << "kept to correct";
+    EXPECT_TRUE(child<QPushButton>("Set Limit")->isEnabled());
+}
+
+TEST_F(QtChargeLimitDialogTest, SeveralBatteriesAllAtOnceOrOne) {
+    open({{"BAT0", "A", true, true, {75, 80}}, {"BAT1", "B", true, false, {0, 60}}});
+    QComboBox* battery = child<QComboBox>("Battery");
+    ASSERT_TRUE(battery->isVisible());
+    EXPECT_EQ(battery->count(), 3);
+    EXPECT_EQ(battery->itemText(0), "All batteries");
+    EXPECT_EQ(child<QLabel>("In effect now")->text(),
+              "BAT0: Starts below 75 %, stops at 80 %\nBAT1: Stops at 60 %");
+    child<QSpinBox>("Stop charging at")->setValue(90);
+    child<QSpinBox>("Start charging below")->setValue(85);
+    pressEnterIn(child<QSpinBox>("Stop charging at"));
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_EQ(applied[0].limit, (ChargeLimit{85, 90}));
+    EXPECT_EQ(applied[1].limit, (ChargeLimit{0, 90})) << "an end-only battery takes the end";
+    applied[0].answered(ChargeLimitAnswer{true, {85, 90}, ""});
+    applied[1].answered(ChargeLimitAnswer{false, {}, "Not settable."});
+    EXPECT_EQ(child<QLabel>("Status")->text(), "BAT1: Not settable.");
+    EXPECT_EQ(child<QLabel>("In effect now")->text(),
+              "BAT0: Starts below 85 %, stops at 90 %\nBAT1: Stops at 60 %");
+
+    battery->setCurrentIndex(2);  // BAT1 alone: it has no start threshold
+    EXPECT_FALSE(child<QSpinBox>("Start charging below")->isEnabled());
+    EXPECT_EQ(child<QSpinBox>("Stop charging at")->value(), 60);
+}
+
+TEST_F(QtChargeLimitDialogTest, EveryControlHasAnAccessibleName) {
+    open({{"BAT0", "A", true, true, {75, 80}}, {"BAT1", "B", true, true, {0, 60}}});
+    int controls = 0;
+    for (QWidget* widget : dialog.dialog()->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus ||
+            qobject_cast<QLabel*>(widget) != nullptr || widget->parentWidget() == nullptr ||
+            qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr) {
+            continue;
+        }
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
+            << widget->metaObject()->className();
+        ++controls;
+    }
+    EXPECT_GE(controls, 5) << "the choice, two fields, two buttons";
+}
+
+TEST(QtChargeLimits, HelperFailuresInSentences) {
+    const struct {
+        const char* name;
+        const char* message;
+        const char* sentence;
+    } cases[] = {
+        {"com.vantorel.Quenvor.ChargeLimit1.Error.NotAuthorized", "You are not allowed.",
+         "You are not allowed."},
+        {"com.vantorel.Quenvor.ChargeLimit1.Error.InvalidArgument", "Start below end.",
+         "Start below end."},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", "The name is not activatable",
+         "The charge-limit helper is not installed."},
+        {"org.freedesktop.DBus.Error.NoReply", "timeout",
+         "The charge-limit helper did not answer in time."},
+        {"org.freedesktop.DBus.Error.Spawn.ChildExited", "exit 1",
+         "The charge-limit helper could not be started."},
+        {"org.example.Odd", "odd", "The charge-limit helper failed: odd"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QtChargeLimits::errorSentence(c.name, c.message), c.sentence) << c.name;
+    }
+}
+
+}  // namespace
