@@ -42,3 +42,8 @@ std::size_t driverTextToUtf8(const char16_t (&text)[batteryTextUnits], char* out
     out[used] = '\0';
     return used;
 }
+
+std::string driverTextUtf8(const char16_t (&text)[batteryTextUnits]) {
+    char bytes[batteryTextUnits * 3 + 1];  // every unit as up to three bytes, and the zero
+    return std::string(bytes, driverTextToUtf8(text, bytes, sizeof bytes));
+}

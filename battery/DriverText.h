@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/BatteryRecords.h"
 
@@ -10,3 +11,6 @@
 // bytes written before the terminator.
 std::size_t driverTextToUtf8(const char16_t (&text)[batteryTextUnits], char* out,
                              std::size_t outBytes);
+
+// The same as a string.
+std::string driverTextUtf8(const char16_t (&text)[batteryTextUnits]);

@@ -16,3 +16,12 @@ void formatSeconds(std::uint32_t seconds, char* out, int outSize) {
     }
     formatHoursMinutesSeconds(seconds, out, static_cast<std::size_t>(outSize));
 }
+
+void formatHoursMinutes(std::uint32_t seconds, char* out, std::size_t outSize) {
+    const std::uint32_t minutes = seconds / 60 + (seconds % 60 >= 30 ? 1 : 0);
+    if (minutes < 60) {
+        std::snprintf(out, outSize, "%u min", minutes);
+    } else {
+        std::snprintf(out, outSize, "%u h %02u min", minutes / 60, minutes % 60);
+    }
+}

@@ -13,3 +13,6 @@ void formatHoursMinutesSeconds(std::uint32_t seconds, char* out, std::size_t out
 // Seconds as "%02d:%02d:%02d", or "N/A" from 4294960000 on (the unknown value included):
 // the status panel's times and the panel icon's.
 void formatSeconds(std::uint32_t seconds, char* out, int outSize);
+
+// Seconds to the nearest minute as a person reads a time span: "1 h 05 min", "45 min".
+void formatHoursMinutes(std::uint32_t seconds, char* out, std::size_t outSize);

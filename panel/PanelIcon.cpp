@@ -4,10 +4,12 @@
 #include <optional>
 
 #include "battery/BatterySlotSet.h"
+#include "battery/ChargeLimitState.h"
 #include "battery/SlotRateText.h"
 #include "mini/MiniBars.h"
 #include "monitor/TimeText.h"
 #include "panel/PanelPreferences.h"
+#include "platform/ChargeLimits.h"
 #include "platform/Ports.h"
 #include "storage/Settings.h"
 
@@ -32,7 +34,8 @@ StatusIconPicture panelIconPicture(const SystemPowerStatus& power, bool blinkWan
                              blinkWanted && low};
 }
 
-std::string panelTooltipText(const SystemPowerStatus& power, const BatterySlotSet& slots) {
+std::string panelTooltipText(const SystemPowerStatus& power, const BatterySlotSet& slots,
+                             const std::vector<BatteryChargeLimit>& limits) {
     char line[96];
     std::string text;
     if (power.BatteryLifePercent <= 100) {
@@ -41,8 +44,15 @@ std::string panelTooltipText(const SystemPowerStatus& power, const BatterySlotSe
         std::snprintf(line, sizeof line, "Quenvor: charge N/A\n");
     }
     text += line;
-    if (power.ACLineStatus == AC_LINE_ONLINE) {
+    const bool onAc = power.ACLineStatus == AC_LINE_ONLINE;
+    if (onAc) {
         text += "on A/C power";
+        if (const std::optional<std::uint32_t> seconds = secondsToChargeLimit(slots, limits)) {
+            char time[32];
+            formatHoursMinutes(*seconds, time, sizeof time);
+            text += ", full in ";
+            text += time;
+        }
     } else {
         char time[32];
         formatSeconds(power.BatteryLifeTime, time, sizeof time);
@@ -55,7 +65,13 @@ std::string panelTooltipText(const SystemPowerStatus& power, const BatterySlotSe
             continue;
         }
         char rate[32];
-        formatSlotRate(slots, slot, rate, sizeof rate);
+        const std::optional<ChargeLimit> limit = slotChargeLimit(slots, slot, limits);
+        if (limit && heldAtChargeLimit(onAc, slots.status[slot].PowerState, slots.status[slot].Rate,
+                                       slots.percent[slot], *limit)) {
+            std::snprintf(rate, sizeof rate, "held at its %u %% limit", limit->end);
+        } else {
+            formatSlotRate(slots, slot, rate, sizeof rate);
+        }
         std::snprintf(line, sizeof line, "\nBattery %d: %d%%, %s", ++shown,
                       miniWholePercent(slots.percent[slot]), rate);
         text += line;
@@ -73,7 +89,9 @@ void showChargeInPanel(const SystemPowerStatus& power, const BatterySlotSet& slo
         sentPicture = picture;
         ports.statusIcon->setPicture(picture);
     }
-    std::string tooltip = panelTooltipText(power, slots);
+    std::string tooltip = panelTooltipText(
+        power, slots,
+        ports.chargeLimits ? ports.chargeLimits->inEffect() : std::vector<BatteryChargeLimit>{});
     if (sentTooltip != tooltip) {
         ports.statusIcon->setTooltip(tooltip);
         sentTooltip = std::move(tooltip);

@@ -123,6 +123,128 @@ TEST_F(PanelTest, TooltipShowsChargeTimeAndEachBattery) {
               "Quenvor: 40% charge\n1193044:26:39 remaining");
 }
 
+// One pack on A/C power or battery, with the limit the kernel has in effect for it.
+TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
+    const char16_t id[] = u"LGC5B10W1234";
+    BatterySlotSet& set = slots();
+    set.uniqueIdValid[0] = 1;
+    std::copy(std::begin(id), std::end(id), set.uniqueId[0]);
+    set.statusValid[0] = set.infoValid[0] = 1;
+    set.info[0].FullChargedCapacity = 50000;
+    constexpr std::uint32_t notCharging = BATTERY_POWER_ON_LINE;
+    constexpr std::uint32_t charging = BATTERY_POWER_ON_LINE | BATTERY_CHARGING;
+    constexpr std::uint32_t discharging = BATTERY_POWER_ON_LINE | BATTERY_DISCHARGING;
+    const struct {
+        const char* situation;
+        std::uint8_t ac;
+        std::uint32_t powerState;
+        std::int32_t rate;
+        float percent;
+        const char* packId;  // the pack the reading of the limits is for
+        ChargeLimit limit;
+        const char* tooltip;
+    } cases[] = {
+        {"not charging at its limit",
+         1,
+         notCharging,
+         0,
+         80.0f,
+         "LGC5B10W1234",
+         {75, 80},
+         "on A/C power\nBattery 1: 80%, held at its 80 % limit"},
+        {"between start and end",
+         1,
+         notCharging,
+         0,
+         77.0f,
+         "LGC5B10W1234",
+         {75, 80},
+         "on A/C power\nBattery 1: 77%, held at its 80 % limit"},
+        {"firmware: discharging at 0 W, end only",
+         1,
+         discharging,
+         0,
+         79.0f,
+         "LGC5B10W1234",
+         {0, 80},
+         "on A/C power\nBattery 1: 79%, held at its 80 % limit"},
+        {"a real discharge on A/C",
+         1,
+         discharging,
+         -5000,
+         79.0f,
+         "LGC5B10W1234",
+         {0, 80},
+         "on A/C power\nBattery 1: 79%, 5000 mW"},
+        {"below where charging starts again",
+         1,
+         notCharging,
+         0,
+         70.0f,
+         "LGC5B10W1234",
+         {75, 80},
+         "on A/C power\nBattery 1: 70%, 0 mW"},
+        {"on battery",
+         0,
+         BATTERY_DISCHARGING,
+         -9000,
+         80.0f,
+         "LGC5B10W1234",
+         {75, 80},
+         "02:00:00 remaining\nBattery 1: 80%, 9000 mW"},
+        {"limit off",
+         1,
+         notCharging,
+         0,
+         100.0f,
+         "LGC5B10W1234",
+         {0, 100},
+         "on A/C power\nBattery 1: 100%, 0 mW"},
+        {"another pack's limit",
+         1,
+         notCharging,
+         0,
+         80.0f,
+         "SMP0000",
+         {75, 80},
+         "on A/C power\nBattery 1: 80%, 0 mW"},
+        {"charging to its limit",
+         1,
+         charging,
+         10000,
+         60.0f,
+         "LGC5B10W1234",
+         {75, 80},
+         "on A/C power, full in 1 h 00 min\nBattery 1: 60%, 10000 mW"},
+        {"charging without a limit",
+         1,
+         charging,
+         10000,
+         60.0f,
+         "LGC5B10W1234",
+         {0, 100},
+         "on A/C power, full in 2 h 00 min\nBattery 1: 60%, 10000 mW"},
+        {"charging above its limit needs nothing",
+         1,
+         charging,
+         10000,
+         90.0f,
+         "LGC5B10W1234",
+         {75, 80},
+         "on A/C power, full in 0 min\nBattery 1: 90%, 10000 mW"},
+    };
+    for (const auto& c : cases) {
+        set.status[0].PowerState = c.powerState;
+        set.status[0].Rate = c.rate;
+        set.percent[0] = c.percent;
+        set.status[0].Capacity = static_cast<std::uint32_t>(c.percent * 500.0f);
+        const std::vector<BatteryChargeLimit> limits = {{"BAT0", c.packId, true, true, c.limit}};
+        EXPECT_EQ(panelTooltipText(reading(c.ac, 1, 80, 7200), set, limits),
+                  std::string("Quenvor: 80% charge\n") + c.tooltip)
+            << c.situation;
+    }
+}
+
 TEST_F(PanelTest, SendsOnlyWhatChanged) {
     icon.pictures.clear();
     icon.tooltips.clear();
