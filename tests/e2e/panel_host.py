@@ -22,23 +22,10 @@ import gi
 gi.require_version("UMockdev", "1.0")
 from gi.repository import GLib, UMockdev  # noqa: E402
 
-WATCHER = "org.kde.StatusNotifierWatcher"
+from status_notifier_watcher import WATCHER, Watcher  # noqa: E402
+
 ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
-WATCHER_XML = """<node><interface name="org.kde.StatusNotifierWatcher">
-<method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
-<method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
-<property name="RegisteredStatusNotifierItems" type="as" access="read"/>
-<property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
-<property name="ProtocolVersion" type="i" access="read"/>
-<signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
-<signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
-<signal name="StatusNotifierHostRegistered"/>
-</interface><interface name="org.freedesktop.DBus.Properties">
-<method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/>
-<arg type="v" direction="out"/></method>
-<method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
-</interface></node>"""
 
 quenvor, fixture, work = sys.argv[1:4]
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
@@ -70,37 +57,6 @@ def run_until(predicate, seconds):
     return predicate()
 
 
-class Watcher(dbus.service.Object):
-    def __init__(self):
-        self.items = []
-        self.name = dbus.service.BusName(WATCHER, bus)
-        dbus.service.Object.__init__(self, bus, "/StatusNotifierWatcher")
-
-    @dbus.service.method(WATCHER, in_signature="s", sender_keyword="sender")
-    def RegisterStatusNotifierItem(self, service, sender=None):
-        self.items.append(sender if service.startswith("/") or service.startswith(":") else service)
-
-    @dbus.service.method(WATCHER, in_signature="s")
-    def RegisterStatusNotifierHost(self, service):
-        pass
-
-    @dbus.service.method(dbus.INTROSPECTABLE_IFACE, out_signature="s")
-    def Introspect(self):
-        return WATCHER_XML
-
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
-    def Get(self, interface, name):
-        return self.GetAll(interface)[name]
-
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
-    def GetAll(self, interface):
-        return {
-            "RegisteredStatusNotifierItems": dbus.Array(self.items, signature="s"),
-            "IsStatusNotifierHostRegistered": True,
-            "ProtocolVersion": dbus.Int32(0),
-        }
-
-
 # The fixture's supplies as udev devices: each file an attribute, the uevent's lines the
 # device's properties.
 testbed = UMockdev.Testbed.new()
@@ -121,7 +77,7 @@ for name in sorted(os.listdir(fixture)):
             attributes += [attribute, text]
     devices[name] = testbed.add_device("power_supply", name, None, attributes, properties)
 
-watcher = Watcher()
+watcher = Watcher(bus)
 # The testbed sets UMOCKDEV_DIR in the C environment, which os.environ does not see.
 env = dict(os.environ, UMOCKDEV_DIR=testbed.get_root_dir())
 # umockdev's library is preloaded before AddressSanitizer's runtime in a sanitizer build;
@@ -266,7 +222,7 @@ watcher.name = None
 watcher.remove_from_connection()
 bus.release_name(WATCHER)
 run_until(lambda: False, 0.5)
-watcher = Watcher()
+watcher = Watcher(bus)
 check(run_until(lambda: watcher.items, 10), "a restarted watcher gets the icon again")
 item = bus.get_object(watcher.items[0], "/StatusNotifierItem")
 menu = bus.get_object(watcher.items[0], str(props()["Menu"]))
