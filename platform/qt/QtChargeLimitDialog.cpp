@@ -37,7 +37,8 @@ void QtChargeLimitDialog::build() {
     form->addRow(batteryLabel_, battery_);
 
     inEffect_ = new QLabel;
-    inEffect_->setAccessibleName(QStringLiteral("In effect now"));
+    // Read by its text, as a screen reader reads a label, beside its row's label.
+    inEffect_->setObjectName(QStringLiteral("inEffect"));
     inEffect_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     form->addRow(QStringLiteral("In effect now:"), inEffect_);
 
@@ -59,7 +60,7 @@ void QtChargeLimitDialog::build() {
 
     status_ = new QLabel;
     status_->setWordWrap(true);
-    status_->setAccessibleName(QStringLiteral("Status"));
+    status_->setObjectName(QStringLiteral("status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     status_->hide();
     layout->addWidget(status_);
@@ -138,6 +139,9 @@ void QtChargeLimitDialog::showChosen() {
 }
 
 void QtChargeLimitDialog::setWaiting(bool waiting) {
+    if (waiting) {
+        focusBefore_ = dialog_->focusWidget();
+    }
     battery_->setEnabled(!waiting);
     end_->setEnabled(!waiting);
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(!waiting);
@@ -146,6 +150,14 @@ void QtChargeLimitDialog::setWaiting(bool waiting) {
         anyStart = anyStart || battery->hasStart;
     }
     start_->setEnabled(!waiting && anyStart);
+    if (!waiting) {
+        // The wait moved the focus to Cancel, which became the default button meanwhile:
+        // Enter sets the limit again, from the field the user left.
+        buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
+        if (focusBefore_ && focusBefore_->isEnabled()) {
+            focusBefore_->setFocus();
+        }
+    }
 }
 
 void QtChargeLimitDialog::applyChosen() {
@@ -158,6 +170,7 @@ void QtChargeLimitDialog::applyChosen() {
     setWaiting(true);
     status_->setText(QStringLiteral("Waiting for the charge-limit helper..."));
     status_->show();
+    dialog_->adjustSize();
     std::vector<std::pair<std::string, ChargeLimit>> asks;
     for (const BatteryChargeLimit* battery : batteries) {
         const auto start = static_cast<std::uint32_t>(battery->hasStart ? start_->value() : 0);
@@ -201,4 +214,5 @@ void QtChargeLimitDialog::answered(const std::string& battery, const ChargeLimit
     end_->setValue(end);
     status_->setText(lines.join('\n'));
     status_->show();
+    dialog_->adjustSize();  // room for the sentence
 }

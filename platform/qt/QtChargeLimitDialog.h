@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPointer>
 #include <QSpinBox>
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ class QtChargeLimitDialog : public ChargeLimitDialog {
     QSpinBox* end_ = nullptr;
     QLabel* status_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
+    // The field that had the keyboard's focus before the wait disabled it, to have it again.
+    QPointer<QWidget> focusBefore_;
 
     std::vector<BatteryChargeLimit> batteries_;
     Apply apply_;

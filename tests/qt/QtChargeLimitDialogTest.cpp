@@ -34,9 +34,11 @@ class QtChargeLimitDialogTest : public testing::Test {
     }
 
     template <typename T>
+    // A control by its accessible name, a label by its object name.
     T* child(const char* accessibleName) {
         for (T* widget : dialog.dialog()->findChildren<T*>()) {
-            if (widget->accessibleName() == accessibleName) {
+            if (widget->accessibleName() == accessibleName ||
+                widget->objectName() == accessibleName) {
                 return widget;
             }
         }
@@ -57,7 +59,7 @@ TEST_F(QtChargeLimitDialogTest, OneBatteryEnterSetsItsLimit) {
     open({{"BAT0", "SMP1", true, true, {75, 80}}});
     ASSERT_TRUE(dialog.dialog()->isVisible());
     EXPECT_FALSE(child<QComboBox>("Battery")->isVisible()) << "no choice with one battery";
-    EXPECT_EQ(child<QLabel>("In effect now")->text(), "Starts below 75 %, stops at 80 %");
+    EXPECT_EQ(child<QLabel>("inEffect")->text(), "Starts below 75 %, stops at 80 %");
     QSpinBox* start = child<QSpinBox>("Start charging below");
     QSpinBox* end = child<QSpinBox>("Stop charging at");
     EXPECT_EQ(start->value(), 75);
@@ -81,11 +83,18 @@ TEST_F(QtChargeLimitDialogTest, RefusalIsShownAndTheDialogStaysOpen) {
     ASSERT_EQ(applied.size(), 1u);
     applied[0].answered(ChargeLimitAnswer{false, {}, "The start threshold must be below the end."});
     EXPECT_TRUE(dialog.dialog()->isVisible());
-    QLabel* status = child<QLabel>("Status");
+    QLabel* status = child<QLabel>("status");
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(status->text(), "The start threshold must be below the end.");
     EXPECT_EQ(child<QSpinBox>("Start charging below")->value(), 90) << "kept to correct";
     EXPECT_TRUE(child<QPushButton>("Set Limit")->isEnabled());
+    QWidget* focus = dialog.dialog()->focusWidget();
+    EXPECT_TRUE(
+        focus == child<QSpinBox>("Start charging below") ||
+        (focus != nullptr && focus->parentWidget() == child<QSpinBox>("Start charging below")))
+        << "the keyboard is where it was: "
+        << (focus ? focus->metaObject()->className() : "nowhere");
+    EXPECT_TRUE(child<QPushButton>("Set Limit")->isDefault()) << "Enter sets the limit again";
 }
 
 TEST_F(QtChargeLimitDialogTest, SeveralBatteriesAllAtOnceOrOne) {
@@ -94,7 +103,7 @@ TEST_F(QtChargeLimitDialogTest, SeveralBatteriesAllAtOnceOrOne) {
     ASSERT_TRUE(battery->isVisible());
     EXPECT_EQ(battery->count(), 3);
     EXPECT_EQ(battery->itemText(0), "All batteries");
-    EXPECT_EQ(child<QLabel>("In effect now")->text(),
+    EXPECT_EQ(child<QLabel>("inEffect")->text(),
               "BAT0: Starts below 75 %, stops at 80 %\nBAT1: Stops at 60 %");
     child<QSpinBox>("Stop charging at")->setValue(90);
     child<QSpinBox>("Start charging below")->setValue(85);
@@ -104,8 +113,8 @@ TEST_F(QtChargeLimitDialogTest, SeveralBatteriesAllAtOnceOrOne) {
     EXPECT_EQ(applied[1].limit, (ChargeLimit{0, 90})) << "an end-only battery takes the end";
     applied[0].answered(ChargeLimitAnswer{true, {85, 90}, ""});
     applied[1].answered(ChargeLimitAnswer{false, {}, "Not settable."});
-    EXPECT_EQ(child<QLabel>("Status")->text(), "BAT1: Not settable.");
-    EXPECT_EQ(child<QLabel>("In effect now")->text(),
+    EXPECT_EQ(child<QLabel>("status")->text(), "BAT1: Not settable.");
+    EXPECT_EQ(child<QLabel>("inEffect")->text(),
               "BAT0: Starts below 85 %, stops at 90 %\nBAT1: Stops at 60 %");
 
     battery->setCurrentIndex(2);  // BAT1 alone: it has no start threshold

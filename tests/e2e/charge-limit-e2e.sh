@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The charge limit in the real program, as a panel and a keyboard user meet it: under Xvfb
+# in a private mount namespace, a power_supply tree with thresholds mounted over
+# /sys/class/power_supply, a private system bus with dbusmock's polkitd and the charge-limit
+# helper (the built quenvor-charge-helper, bus-started by the test with its own tree and
+# state folder; where it is not built, the stand-in tests/e2e/charge_helper_stand_in.py),
+# dbusmock's notification daemon on the session bus, and the accessibility bus.
+# charge_limit_host.py drives the panel menu over com.canonical.dbusmenu and the dialog
+# over AT-SPI and xdotool. Cases: the entries present (presets, a refusal, a firmware reset,
+# the dialog in the light and the dark palette), absent (no thresholds), managed by TLP (a
+# drop-in over /etc/tlp.d through an overlay of /etc) and by UPower (dbusmock's upower with
+# ChargeThresholdEnabled). Screenshots are left in BUILD_DIR/charge-limit-e2e/.
+# Usage: charge-limit-e2e.sh BUILD_DIR. Exit 77 when this machine cannot do it.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures=$(cd "$here/../fixtures/power_supply" && pwd)
+. "$here/private-mounts.sh"
+
+if [ "${2:-}" != "--inside" ]; then
+    skip_without Xvfb dbus-run-session dbus-daemon xdotool
+    [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "skip: at-spi2-core is not installed"; exit 77; }
+    /usr/bin/python3 -c 'import dbusmock, dbus, gi; gi.require_version("Atspi", "2.0")' \
+        2> /dev/null || { echo "skip: python3-dbusmock or python3-pyatspi is not installed"; exit 77; }
+    [ -f /usr/share/qt6ct/colors/darker.conf ] || { echo "skip: qt6ct is not installed"; exit 77; }
+    in_private_mounts "$0" "$build" --inside
+    exit $?
+fi
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- "$0" "$build" --inside
+fi
+
+# Inside the private mount namespace, on a session bus of its own.
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+    umount /etc 2> /dev/null || true
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $1"
+    for log in "$work"/*.log; do echo "--- $log:"; tail -20 "$log"; done
+    exit 1
+}
+shots="$build/charge-limit-e2e"
+rm -rf "$shots"
+mkdir -p "$shots"
+
+mount --make-rprivate /
+mount -t tmpfs -o mode=1777 tmpfs /dev/shm
+# The tree that the helper writes and the program reads.
+cp -r "$fixtures/charge-thresholds" "$work/tree"
+supplies() { umount /sys/class/power_supply 2> /dev/null || true; mount --bind "$1" /sys/class/power_supply; }
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/quenvor" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$work/helper-state"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# The private system bus.
+cat > "$work/system.conf" << CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$work/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_type="method_return"/>
+    <allow send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="signal"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/system.conf" --nofork > "$work/system-bus.log" 2>&1 &
+pids+=($!)
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system_bus_socket"
+for _ in $(seq 50); do [ -S "$work/system_bus_socket" ] && break; sleep 0.1; done
+await_name() {  # BUS NAME: waits until NAME has an owner on the bus (--system or --session)
+    for _ in $(seq 100); do
+        dbus-send "$1" --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.NameHasOwner "string:$2" 2> /dev/null | grep -q true && return 0
+        sleep 0.1
+    done
+    return 1
+}
+/usr/bin/python3 -m dbusmock --system --template polkitd > "$work/polkitd.log" 2>&1 &
+pids+=($!)
+await_name --system org.freedesktop.PolicyKit1 || fail "dbusmock's polkitd did not start"
+
+helper=$(find "$build" -name quenvor-charge-helper -type f -perm -u+x 2> /dev/null | head -1)
+if [ -n "$helper" ]; then
+    echo "the helper: $helper"
+    "$helper" --power-supply-root "$work/tree" --state-folder "$work/helper-state" \
+        > "$work/helper.log" 2>&1 &
+else
+    echo "the helper is not built here: its stand-in, tests/e2e/charge_helper_stand_in.py"
+    /usr/bin/python3 "$here/charge_helper_stand_in.py" --power-supply-root "$work/tree" \
+        --state-folder "$work/helper-state" > "$work/helper.log" 2>&1 &
+fi
+pids+=($!)
+await_name --system com.vantorel.Quenvor.ChargeLimit1 || fail "the helper did not take its name"
+
+/usr/bin/python3 -m dbusmock --session --template notification_daemon \
+    -l "$work/notifications.log" > "$work/notification-daemon.log" 2>&1 &
+pids+=($!)
+await_name --session org.freedesktop.Notifications || fail "the notification daemon did not start"
+
+. "$here/../../scripts/xvfb.sh"
+start_xvfb "$work/xvfb.log" || fail "Xvfb did not start"
+pids+=("$XVFB_PID")
+/usr/libexec/at-spi-bus-launcher --launch-immediately > "$work/atspi.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+host() {
+    /usr/bin/python3 "$here/charge_limit_host.py" "$build/quenvor" "$work" "$work/tree" "$1" \
+        "$shots" || fail "case $1"
+}
+
+supplies "$work/tree"
+host present
+
+# The dark palette, as qt6ct gives it to every Qt program.
+mkdir -p "$XDG_CONFIG_HOME/qt6ct"
+printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
+    > "$XDG_CONFIG_HOME/qt6ct/qt6ct.conf"
+QT_QPA_PLATFORMTHEME=qt6ct host dark
+
+supplies "$fixtures/two-batteries-discharging"
+host absent
+
+# TLP's thresholds in a drop-in: /etc/tlp.d of an overlay over /etc.
+supplies "$work/tree"
+mkdir -p "$work/etc-upper/tlp.d" "$work/etc-work"
+printf '# Charge thresholds for the office.\nSTART_CHARGE_THRESH_BAT0=75\nSTOP_CHARGE_THRESH_BAT0="80"\n' \
+    > "$work/etc-upper/tlp.d/50-thresholds.conf"
+mount -t overlay overlay -o "lowerdir=/etc,upperdir=$work/etc-upper,workdir=$work/etc-work" /etc
+host tlp
+umount /etc
+
+# UPower with a battery whose thresholds it sets.
+/usr/bin/python3 -m dbusmock --system --template upower > "$work/upower.log" 2>&1 &
+pids+=($!)
+await_name --system org.freedesktop.UPower || fail "dbusmock's upower did not start"
+device=$(dbus-send --system --print-reply=literal --dest=org.freedesktop.UPower \
+    /org/freedesktop/UPower org.freedesktop.DBus.Mock.AddDischargingBattery \
+    string:BAT0 string:5B10W13930 double:80 int64:3600 | tr -d ' ')
+dbus-send --system --print-reply --dest=org.freedesktop.UPower "$device" \
+    org.freedesktop.DBus.Mock.AddProperty string:org.freedesktop.UPower.Device \
+    string:ChargeThresholdEnabled variant:boolean:true > /dev/null
+host upower
+
+echo "end-to-end: the charge limit's entries, dialog and notifications hold; screenshots in $shots"
