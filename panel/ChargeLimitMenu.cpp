@@ -1,5 +1,6 @@
 #include "panel/ChargeLimitMenu.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@ constexpr int actionEntries[] = {ENTRY_CHARGE_OFF, ENTRY_CHARGE_60,     ENTRY_CH
                                  ENTRY_CHARGE_90,  ENTRY_CHARGE_CUSTOM, ENTRY_CHARGE_FULL_ONCE};
 
 int requestsWaiting = 0;
+// The refusals of the requests under way: each sentence once, with the batteries it was
+// given for, told once every request has been answered.
+std::vector<std::pair<std::string, std::string>> refusals;
 // Batteries whose limit differs from the one last set here and that the user was told of
 // (or that charge to full once): told again only after it matched once more.
 std::set<std::string> toldDifferent;
@@ -71,7 +75,13 @@ void answered(ChargeLimits::Change what, const std::string& battery, ChargeLimit
               const ChargeLimitAnswer& answer, bool toldInDialog) {
     if (!answer.done) {
         if (!toldInDialog) {
-            notify(battery + ": the charge limit was not changed", answer.error);
+            const auto same = std::find_if(refusals.begin(), refusals.end(),
+                                           [&](const auto& r) { return r.second == answer.error; });
+            if (same == refusals.end()) {
+                refusals.emplace_back(battery, answer.error);
+            } else {
+                same->first += ", " + battery;
+            }
         }
         return;
     }
@@ -120,6 +130,12 @@ void request(ChargeLimits::Change what, const std::string& battery, ChargeLimit 
         [what, battery, limit, toldInDialog, then](const ChargeLimitAnswer& answer) {
             --requestsWaiting;
             answered(what, battery, limit, answer, toldInDialog);
+            if (requestsWaiting == 0) {
+                for (const auto& [batteries, sentence] : refusals) {
+                    notify(batteries + ": the charge limit was not changed", sentence);
+                }
+                refusals.clear();
+            }
             refreshChargeLimitMenu();
             if (then) {
                 then(answer);
@@ -262,5 +278,6 @@ bool runChargeLimitEntry(int entryId) {
 
 void forgetChargeLimitMenu() {
     requestsWaiting = 0;
+    refusals.clear();
     toldDifferent.clear();
 }

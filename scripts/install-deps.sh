@@ -51,6 +51,7 @@ tests=(
     xfce4-panel                  # a real panel with a status tray (StatusNotifierItem and XEmbed) for the panel icon's tests
     umockdev gir1.2-umockdev-1.0 python3-gi  # udev devices and uevents of a fixture, for the icon's A/C change test
     python3-dbus                 # the panel icon's D-Bus test host
+    python3-dbusmock             # polkitd, UPower and a notification server on private buses, for the charge limit's end-to-end test
     imagemagick                  # screenshots of the panel (import); the Wayland test's pixels (convert)
     sway swaybg grim qt6-wayland # native Wayland's test: a headless compositor, its background, screenshots, Qt's plugin
     mutter                       # the native Wayland test under a second compositor, headless

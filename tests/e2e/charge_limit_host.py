@@ -346,6 +346,14 @@ elif case == "present":
     check(thresholds("BAT0") == (65, 70) and thresholds("BAT1") == (None, 70),
           "both batteries at the dialog's values: %s %s" % (thresholds("BAT0"), thresholds("BAT1")))
     check(run_until(lambda: checked_entry() == ["Custom..."], 10), "Custom is checked")
+
+    click("Charge to Full Once")
+    check(run_until(lambda: thresholds("BAT0") == (0, 100) and thresholds("BAT1") == (None, 100),
+                    10), "Charge to Full Once: 0/100 on both")
+    check(run_until(lambda: checked_entry() == ["Off"], 10), "the check mark on Off meanwhile")
+    run_until(lambda: False, 1)
+    check(told().count("the firmware set the limit back") == 1,
+          "and no firmware reset is told for it")
 else:
     fail("no such case")
 

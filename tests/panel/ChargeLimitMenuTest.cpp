@@ -213,13 +213,21 @@ TEST_F(ChargeLimitMenuTest, ManagedElsewhereNothingIsEverWritten) {
 }
 
 TEST_F(ChargeLimitMenuTest, RefusalIsToldAsTheHelpersSentence) {
-    limits.batteries = {battery("BAT0", {0, 100})};
+    limits.batteries = {battery("BAT0", {0, 100}), battery("BAT1", {0, 100}),
+                        battery("BAT2", {0, 100})};
     build();
     runChargeLimitEntry(ENTRY_CHARGE_80);
-    answerAll(ChargeLimitAnswer{false, {}, "You are not allowed to change the charge limit."});
-    ASSERT_EQ(notifier.posted.size(), 1u);
-    EXPECT_EQ(notifier.posted[0].summary, "BAT0: the charge limit was not changed");
-    EXPECT_EQ(notifier.posted[0].body, "You are not allowed to change the charge limit.");
+    ASSERT_EQ(limits.asked.size(), 3u);
+    const std::string refused = "You are not allowed to change the charge limit.";
+    limits.asked[0].answered(ChargeLimitAnswer{false, {}, refused});
+    EXPECT_TRUE(notifier.posted.empty()) << "told once all are answered";
+    limits.asked[1].answered(ChargeLimitAnswer{false, {}, "The battery is gone."});
+    limits.asked[2].answered(ChargeLimitAnswer{false, {}, refused});
+    limits.asked.clear();
+    ASSERT_EQ(notifier.posted.size(), 2u) << "each sentence once";
+    EXPECT_EQ(notifier.posted[0].summary, "BAT0, BAT2: the charge limit was not changed");
+    EXPECT_EQ(notifier.posted[0].body, refused);
+    EXPECT_EQ(notifier.posted[1].summary, "BAT1: the charge limit was not changed");
     EXPECT_TRUE(panelPreferences.chargeLimits.empty()) << "nothing remembered of a refusal";
     EXPECT_EQ(submenu().front(), "[x] Off");
 }
