@@ -112,18 +112,11 @@ void answered(ChargeLimits::Change what, const std::string& battery, ChargeLimit
     }
 }
 
+// Sends one change to the helper; the caller has seen that this program sets the
+// thresholds, and refreshes the menu afterwards (its entries disabled while it waits).
 void request(ChargeLimits::Change what, const std::string& battery, ChargeLimit limit,
              std::function<void(const ChargeLimitAnswer&)> then = nullptr) {
-    if (ports.chargeLimits == nullptr ||
-        ports.chargeLimits->manager() != ChargeLimitManager::Quenvor) {
-        // Another program sets the thresholds: never written here.
-        if (then) {
-            then(ChargeLimitAnswer{false, {}, "Another program sets the charge limits here."});
-        }
-        return;
-    }
     ++requestsWaiting;
-    refreshChargeLimitMenu();
     const bool toldInDialog = then != nullptr;
     ports.chargeLimits->change(
         what, battery, limit,
@@ -266,11 +259,18 @@ bool runChargeLimitEntry(int entryId) {
     }
     if (entryId == ENTRY_CHARGE_CUSTOM && ports.chargeLimitDialog != nullptr &&
         !batteries.empty()) {
-        ports.chargeLimitDialog->open(
-            batteries, [](const std::string& battery, ChargeLimit limit,
-                          std::function<void(const ChargeLimitAnswer&)> then) {
-                request(ChargeLimits::Change::Set, battery, limit, std::move(then));
-            });
+        ports.chargeLimitDialog->open(batteries, [](const std::string& battery, ChargeLimit limit,
+                                                    std::function<void(const ChargeLimitAnswer&)>
+                                                        then) {
+            if (ports.chargeLimits->manager() != ChargeLimitManager::Quenvor) {
+                // Another program has taken the thresholds over since: never written.
+                then(ChargeLimitAnswer{false, {}, "Another program sets the charge limits here."});
+                refreshChargeLimitMenu();
+                return;
+            }
+            request(ChargeLimits::Change::Set, battery, limit, std::move(then));
+            refreshChargeLimitMenu();
+        });
     }
     refreshChargeLimitMenu();  // a check mark the click moved goes back to the limit in effect
     return true;

@@ -210,6 +210,17 @@ TEST_F(ChargeLimitMenuTest, ManagedElsewhereNothingIsEverWritten) {
     }
     EXPECT_TRUE(limits.asked.empty());
     EXPECT_TRUE(dialog.opened.empty());
+
+    // TLP set up while the dialog is open: what it applies is refused in the dialog.
+    limits.managedBy = ChargeLimitManager::Quenvor;
+    runChargeLimitEntry(ENTRY_CHARGE_CUSTOM);
+    ASSERT_TRUE(dialog.apply);
+    limits.managedBy = ChargeLimitManager::Tlp;
+    std::string refusal;
+    dialog.apply("BAT0", {75, 80},
+                 [&refusal](const ChargeLimitAnswer& answer) { refusal = answer.error; });
+    EXPECT_TRUE(limits.asked.empty());
+    EXPECT_EQ(refusal, "Another program sets the charge limits here.");
 }
 
 TEST_F(ChargeLimitMenuTest, RefusalIsToldAsTheHelpersSentence) {
