@@ -244,10 +244,11 @@ def in_effect():
 def end_program():
     program.terminate()
     try:
-        program.wait(timeout=10)
+        code = program.wait(timeout=20)
     except subprocess.TimeoutExpired:
         program.kill()
         fail("the program did not end on SIGTERM")
+    check(code == 0, "SIGTERM ends the program with 0 (%d)" % code)
 
 
 if case == "absent":
