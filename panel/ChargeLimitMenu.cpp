@@ -118,22 +118,23 @@ void request(ChargeLimits::Change what, const std::string& battery, ChargeLimit 
              std::function<void(const ChargeLimitAnswer&)> then = nullptr) {
     ++requestsWaiting;
     const bool toldInDialog = then != nullptr;
-    ports.chargeLimits->change(
-        what, battery, limit,
-        [what, battery, limit, toldInDialog, then](const ChargeLimitAnswer& answer) {
-            --requestsWaiting;
-            answered(what, battery, limit, answer, toldInDialog);
-            if (requestsWaiting == 0) {
-                for (const auto& [batteries, sentence] : refusals) {
-                    notify(batteries + ": the charge limit was not changed", sentence);
-                }
-                refusals.clear();
-            }
-            refreshChargeLimitMenu();
-            if (then) {
-                then(answer);
-            }
-        });
+    ports.chargeLimits->change(what, battery, limit,
+                               [what, battery, limit, toldInDialog,
+                                then = std::move(then)](const ChargeLimitAnswer& answer) {
+                                   --requestsWaiting;
+                                   answered(what, battery, limit, answer, toldInDialog);
+                                   if (requestsWaiting == 0) {
+                                       for (const auto& [batteries, sentence] : refusals) {
+                                           notify(batteries + ": the charge limit was not changed",
+                                                  sentence);
+                                       }
+                                       refusals.clear();
+                                   }
+                                   refreshChargeLimitMenu();
+                                   if (then) {
+                                       then(answer);
+                                   }
+                               });
 }
 
 // Tells once of each battery whose limit in effect is not the one last set here (firmware
@@ -193,6 +194,9 @@ void buildChargeLimitMenu() {
     icon.endSubmenu();
     icon.setEntryEnabled(ENTRY_CHARGE_BY_TLP, false);
     icon.setEntryEnabled(ENTRY_CHARGE_BY_UPOWER, false);
+    if (ports.chargeLimits != nullptr) {
+        ports.chargeLimits->watchInEffect(refreshChargeLimitMenu);
+    }
     refreshChargeLimitMenu();
 }
 

@@ -47,6 +47,11 @@ class ChargeLimits {
     // attributes (peripherals never), in name order. Cheap: a few small file reads.
     virtual std::vector<BatteryChargeLimit> inEffect() = 0;
 
+    // An implementation that reads in the background (a slow battery never holds up the
+    // window) gives from inEffect() what it read last and reads anew; changed then runs
+    // from the message loop whenever a reading differs from what it gave before.
+    virtual void watchInEffect(std::function<void()> changed) { (void)changed; }
+
     virtual ChargeLimitManager manager() = 0;
 
     enum class Change { Set, ChargeFullOnce, Clear };

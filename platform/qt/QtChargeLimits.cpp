@@ -10,6 +10,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QVariantMap>
+#include <thread>
 
 #include "platform/linux/ChargeThresholdReader.h"
 #include "platform/linux/TlpConfiguration.h"
@@ -59,10 +60,74 @@ QtChargeLimits::QtChargeLimits(std::string powerSupplyRoot, std::string tlpFile,
                                std::string tlpDropIns)
     : root_(std::move(powerSupplyRoot)),
       tlpFile_(std::move(tlpFile)),
-      tlpDropIns_(std::move(tlpDropIns)) {}
+      tlpDropIns_(std::move(tlpDropIns)),
+      reader_(std::make_shared<Reader>()) {
+    reader_->owner = this;
+}
+
+QtChargeLimits::~QtChargeLimits() {
+    // A reading under way is left to end by itself (a stalled battery does not hold up the
+    // program's end); what it read is then dropped.
+    const std::lock_guard<std::mutex> hold(reader_->lock);
+    reader_->owner = nullptr;
+}
 
 std::vector<BatteryChargeLimit> QtChargeLimits::inEffect() {
-    return readChargeThresholds(root_);
+    readAnew();
+    return lastRead_;
+}
+
+void QtChargeLimits::watchInEffect(std::function<void()> changed) {
+    changed_ = std::move(changed);
+}
+
+void QtChargeLimits::changed(const std::string& battery, const ChargeLimitAnswer& answer) {
+    // A reading begun before the helper wrote may give what was there before: only those
+    // begun from now on count, and until one comes the helper's answer stands for it.
+    ++generation_;
+    for (BatteryChargeLimit& known : lastRead_) {
+        if (known.battery == battery && answer.done) {
+            known.inEffect = answer.inEffect;
+        }
+    }
+    readAnew();
+}
+
+void QtChargeLimits::readAnew() {
+    if (reading_) {
+        readAgain_ = true;
+        return;
+    }
+    reading_ = true;
+    std::thread([reader = reader_, root = root_, generation = generation_] {
+        std::vector<BatteryChargeLimit> batteries = readChargeThresholds(root);
+        const std::lock_guard<std::mutex> hold(reader->lock);
+        if (QtChargeLimits* owner = reader->owner) {
+            // Dropped by Qt when the object goes before the loop runs it.
+            QMetaObject::invokeMethod(
+                &owner->context_,
+                [owner, generation, batteries = std::move(batteries)]() mutable {
+                    owner->arrived(generation, std::move(batteries));
+                },
+                Qt::QueuedConnection);
+        }
+    }).detach();
+}
+
+void QtChargeLimits::arrived(unsigned generation, std::vector<BatteryChargeLimit> batteries) {
+    reading_ = false;
+    const bool current = generation == generation_;
+    const bool differs = current && batteries != lastRead_;
+    if (current) {
+        lastRead_ = std::move(batteries);
+    }
+    if (readAgain_ || !current) {
+        readAgain_ = false;
+        readAnew();
+    }
+    if (differs && changed_) {
+        changed_();
+    }
 }
 
 ChargeLimitManager QtChargeLimits::manager() {
@@ -144,28 +209,28 @@ void QtChargeLimits::change(Change what, const std::string& battery, ChargeLimit
         // Answered from the loop all the same, as the caller expects.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [answered] {
+            [answered = std::move(answered)] {
                 answered(ChargeLimitAnswer{false, {}, "There is no connection to the system bus."});
             },
             Qt::QueuedConnection);
         return;
     }
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, changeTimeoutMs),
-                                                QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [answered](QDBusPendingCallWatcher* finished) {
-                         finished->deleteLater();
-                         const QDBusMessage reply = finished->reply();
-                         ChargeLimitAnswer answer;
-                         if (reply.type() == QDBusMessage::ErrorMessage) {
-                             answer.error = errorSentence(reply.errorName(), reply.errorMessage());
-                         } else if (!limitOf(reply, answer.inEffect)) {
-                             answer.error =
-                                 "The charge-limit helper gave an answer that is "
-                                 "not a limit.";
-                         } else {
-                             answer.done = true;
-                         }
-                         answered(answer);
-                     });
+    // Owned by this object: an answer after its end reaches nobody.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, changeTimeoutMs), &context_);
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, watcher,
+        [this, battery, answered = std::move(answered)](QDBusPendingCallWatcher* finished) {
+            finished->deleteLater();
+            const QDBusMessage reply = finished->reply();
+            ChargeLimitAnswer answer;
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+                answer.error = errorSentence(reply.errorName(), reply.errorMessage());
+            } else if (!limitOf(reply, answer.inEffect)) {
+                answer.error = "The charge-limit helper gave an answer that is not a limit.";
+            } else {
+                answer.done = true;
+            }
+            changed(battery, answer);
+            answered(answer);
+        });
 }

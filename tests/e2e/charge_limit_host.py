@@ -295,6 +295,8 @@ elif case == "present":
     check(run_until(lambda: checked_entry() == ["80 %"] and not submenu()[0].startswith("("),
                     10), "the entries are enabled again, still at 80 %")
 
+    check("firmware" not in told(), "no firmware reset is told for the limits just set")
+
     # The firmware puts the thresholds back to 0/100 (after a boot, a resume).
     for name, value in (("start", 0), ("end", 100)):
         with open(os.path.join(tree, "BAT0", "charge_control_%s_threshold" % name), "w") as f:

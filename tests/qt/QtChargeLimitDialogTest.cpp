@@ -14,6 +14,7 @@
 
 #include "platform/qt/QtChargeLimitDialog.h"
 #include "platform/qt/QtChargeLimits.h"
+#include "support/FixtureTree.h"
 
 namespace {
 
@@ -138,6 +139,35 @@ TEST_F(QtChargeLimitDialogTest, EveryControlHasAnAccessibleName) {
         ++controls;
     }
     EXPECT_GE(controls, 5) << "the choice, two fields, two buttons";
+}
+
+// The thresholds are read on a thread of their own: the first answer is what was read
+// before (nothing), the watcher hears of the reading once the loop runs, and a change in
+// the files is heard of again.
+TEST(QtChargeLimits, ReadsInTheBackgroundAndTellsOfChanges) {
+    ScratchTree tree;
+    tree.copyFrom(ownFixture("charge-thresholds"));
+    QtChargeLimits limits(tree.path(), tree.path() + "/tlp.conf", tree.path() + "/tlp.d");
+    int changes = 0;
+    limits.watchInEffect([&changes] { ++changes; });
+    EXPECT_TRUE(limits.inEffect().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&changes] { return changes == 1; }, 5000));
+    const std::vector<BatteryChargeLimit> read = limits.inEffect();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].inEffect, (ChargeLimit{75, 80}));
+    tree.write("BAT0/charge_control_start_threshold", "0\n");
+    tree.write("BAT0/charge_control_end_threshold", "100\n");
+    // Each answer asks for a reading; one asked for during another is read after it.
+    ASSERT_TRUE(QTest::qWaitFor([&limits] { return limits.inEffect()[0].inEffect.off(); }, 5000));
+    QTest::qWait(100);
+    const int heard = changes;
+    EXPECT_GE(heard, 2);
+    limits.inEffect();
+    QTest::qWait(100);
+    EXPECT_EQ(changes, heard) << "a reading like the last one is no change";
+    EXPECT_EQ(limits.manager(), ChargeLimitManager::Quenvor);
+    tree.write("tlp.d/50-limits.conf", "STOP_CHARGE_THRESH_BAT0=80\n");
+    EXPECT_EQ(limits.manager(), ChargeLimitManager::Tlp);
 }
 
 TEST(QtChargeLimits, HelperFailuresInSentences) {
