@@ -50,7 +50,7 @@ class ChargeLimits {
     // An implementation that reads in the background (a slow battery never holds up the
     // window) gives from inEffect() what it read last and reads anew; changed then runs
     // from the message loop whenever a reading differs from what it gave before.
-    virtual void watchInEffect(std::function<void()> changed) { (void)changed; }
+    virtual void watchInEffect(std::function<void()> changed) = 0;
 
     virtual ChargeLimitManager manager() = 0;
 

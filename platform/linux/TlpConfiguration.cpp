@@ -81,8 +81,10 @@ bool tlpSetsChargeThresholds(const std::string& mainFile, const std::string& dro
         for (const std::string& name : names) {
             std::string text;
             bool complete = false;
-            if (readFileStart((dropInFolder + '/' + name).c_str(), configurationReadBytes, text,
-                              complete)) {
+            std::string path = dropInFolder;
+            path += '/';
+            path += name;
+            if (readFileStart(path.c_str(), configurationReadBytes, text, complete)) {
                 texts.push_back(std::move(text));
             }
         }

@@ -266,11 +266,12 @@ TEST_F(ChargeLimitMenuTest, FirmwareSettingTheLimitBackIsToldOnce) {
     refreshChargeLimitMenu();
     ASSERT_EQ(notifier.posted.size(), 1u);
     EXPECT_EQ(notifier.posted[0].summary, "BAT0: the firmware set the limit back to 100 %");
-    // Set again, reset again after a resume: told again.
+    // Set again, reset again after a resume: told again, once the port's reading says so.
     limits.batteries[0].inEffect = {75, 80};
-    refreshChargeLimitMenu();
+    ASSERT_TRUE(limits.changed) << "the menu watches the limits in effect";
+    limits.changed();
     limits.batteries[0].inEffect = {0, 100};
-    refreshChargeLimitMenu();
+    limits.changed();
     EXPECT_EQ(notifier.posted.size(), 2u);
 }
 
