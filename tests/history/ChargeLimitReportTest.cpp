@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "history/ChargeLimitHold.h"
 #include "history/HistoryDatabase.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
 #include "support/FixtureTree.h"
@@ -16,34 +15,6 @@ namespace {
 constexpr std::int64_t day0 = 1'767'225'600;  // 2026-01-01 00:00 UTC
 constexpr std::int64_t day = 86400;
 constexpr std::int64_t now = day0 + 7 * day;  // the report's time: the chart starts at day0
-
-TEST(ChargeLimitHold, ABatteryOnACAtRestNearItsEndIsHeldAtItsLimit) {
-    struct Case {
-        const char* situation;
-        ChargeLimit limit;
-        std::int32_t percentTenths;
-        std::int32_t rateMw;
-        std::uint8_t ac;
-        bool held;
-    };
-    const Case cases[] = {
-        {"not_charging_at_the_end", {75, 80}, 800, 0, 1, true},
-        {"firmware_discharging_at_0_w_just_below", {75, 80}, 791, 0, 1, true},
-        {"settled_at_the_margin", {0, 80}, 750, 0, 1, true},
-        {"below_the_margin", {0, 80}, 749, 0, 1, false},
-        {"above_a_lowered_end", {0, 60}, 850, 0, 1, true},
-        {"limit_off", {0, 100}, 1000, 0, 1, false},
-        {"on_battery", {75, 80}, 800, 0, 0, false},
-        {"ac_unknown", {75, 80}, 800, 0, 255, false},
-        {"really_discharging_on_ac", {75, 80}, 790, -4000, 1, false},
-        {"still_charging", {75, 80}, 795, 3000, 1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.situation);
-        EXPECT_EQ(heldAtLimit(c.limit, c.percentTenths, c.rateMw, c.ac), c.held);
-    }
-    EXPECT_EQ(heldAtLimitText({75, 80}), "held at its 80 % limit");
-}
 
 TEST(ChargeLimitSpans, TheLineFollowsTheLimitInEffectAndLeavesOutOff) {
     const std::vector<ChargeLimitChange> changes = {
@@ -170,6 +141,10 @@ TEST_F(ChargeLimitReportTest, TheLastReadingNamesABatteryHeldAtItsLimit) {
         {"discharging", 598, -7500, "2026-01-07 23:59: 59.8 %, discharging at 7.5 W"},
         {"charging_below_the_start", 480, 12000, "2026-01-07 23:59: 48.0 %, charging at 12.0 W"},
         {"at_rest_far_below_the_end", 400, 0, "2026-01-07 23:59: 40.0 %, on A/C, not charging"},
+        {"firmware_discharging_at_0_w_above_the_start", 570, 0,
+         "2026-01-07 23:59: 57.0 %, held at its 60 % limit"},
+        {"discharging_on_ac_below_the_start", 530, -300,
+         "2026-01-07 23:59: 53.0 %, discharging at 0.3 W"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);

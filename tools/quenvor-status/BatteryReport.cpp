@@ -5,7 +5,8 @@
 #include <ctime>
 #include <vector>
 
-#include "history/ChargeLimitHold.h"
+#include "battery/ChargeLimitState.h"
+#include "platform/BatteryRecords.h"
 #include "tools/quenvor-status/HistoryFormat.h"
 
 namespace {
@@ -401,10 +402,14 @@ std::string lastReadingText(const ChargePoint& point,
             inEffect = &change;
         }
     }
+    // The history keeps the rate, not the state: its sign stands for it.
+    const std::uint32_t powerState = point.rate > 0   ? BATTERY_CHARGING
+                                     : point.rate < 0 ? BATTERY_DISCHARGING
+                                                      : 0;
     std::string state;
-    if (inEffect &&
-        heldAtLimit(inEffect->limit, point.percentTenths, point.rate, point.acLineStatus)) {
-        state = heldAtLimitText(inEffect->limit);
+    if (inEffect && heldAtChargeLimit(point.acLineStatus == 1, powerState, point.rate,
+                                      point.percentTenths / 10.0, inEffect->limit)) {
+        state = formatted("held at its %u %% limit", inEffect->limit.end);
     } else if (point.rate > 0) {
         state = formatted("charging at %.1f W", point.rate / 1000.0);
     } else if (point.rate < 0) {
