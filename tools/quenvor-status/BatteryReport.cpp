@@ -366,8 +366,10 @@ std::string chargeChart(const std::vector<ChargePoint>& points,
         svg += limitLines(frame, limits, true);
         svg += limitLines(frame, limits, false);
         const LimitSpan& last = limits.back();
-        svg += label(frame.x(static_cast<double>(last.to)) - 2, frame.y(last.limit.end) - 4,
-                     formatted("%u %% limit", last.limit.end), "end");
+        // At the line's right end, kept inside the plot.
+        const double x = std::max(frame.x(static_cast<double>(last.to)) - 2, frame.left + 64);
+        svg +=
+            label(x, frame.y(last.limit.end) - 4, formatted("%u %% limit", last.limit.end), "end");
     }
     svg += plotAxes(frame);
     return svg + "</svg>\n";

@@ -9,7 +9,8 @@
 
 // The battery report: one self-contained HTML page (inline SVG and CSS, no script, nothing
 // fetched) of every pack in the history. Per pack: who it is, its capacity now and its
-// health, a chart of its full-charge capacity over all its history with the trend of the
+// health, its last reading (a battery held at its charge limit named so, never as
+// discharging), a chart of its full-charge capacity over all its history with the trend of the
 // last year and its projection to 80 % of design, a chart of its charge over the last 7
 // days with the A/C periods shaded and the charge limit in effect as a step line, a table of
 // the limit's changes in those days, and a table per week of the life a full charge gives.
