@@ -129,6 +129,49 @@ TEST_F(ChargeLimitReportTest, TheChargeChartDrawsTheLimitAsAStepLineWithItsLabel
         << html;
 }
 
+TEST_F(ChargeLimitReportTest, TheLineStepsWhereTheLimitChanges) {
+    struct Case {
+        const char* situation;
+        std::vector<std::pair<std::int64_t, ChargeLimit>> changes;  // then read up to now
+        std::vector<std::string> ends;    // the end threshold's polylines' points
+        std::vector<std::string> starts;  // the start threshold's
+    };
+    const Case cases[] = {
+        {"a_step_down_on_day_three",
+         {{day0 - 2 * day, {75, 80}}, {day0 + 3 * day, {55, 60}}},
+         {"64.0,59.6 355.4,59.6 355.4,93.2 744.0,93.2 "},
+         {"64.0,68.0 355.4,68.0 355.4,101.6 744.0,101.6 "}},
+        {"an_end_only_limit_breaks_the_start_line",
+         {{day0 - 2 * day, {75, 80}}, {day0 + 3 * day, {0, 90}}, {day0 + 5 * day, {40, 60}}},
+         {"64.0,59.6 355.4,59.6 355.4,42.8 549.7,42.8 549.7,93.2 744.0,93.2 "},
+         {"64.0,68.0 355.4,68.0 ", "549.7,126.8 744.0,126.8 "}},
+        {"set_within_the_week",
+         {{day0 + 6 * day, {75, 80}}},
+         {"646.9,59.6 744.0,59.6 "},
+         {"646.9,68.0 744.0,68.0 "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        name = c.situation;
+        for (const auto& [at, limit] : c.changes) {
+            write(at, limit);
+        }
+        write(now - 60, c.changes.back().second);
+        const std::string html = report();
+        std::vector<std::string> ends;
+        std::vector<std::string> starts;
+        const std::string open = "<polyline class=\"charge-limit";
+        for (std::size_t at = html.find(open); at != std::string::npos;
+             at = html.find(open, at + 1)) {
+            const std::size_t from = html.find("points=\"", at) + 8;
+            const std::string points = html.substr(from, html.find('"', from) - from);
+            (html.compare(at + open.size(), 6, "-start") == 0 ? starts : ends).push_back(points);
+        }
+        EXPECT_EQ(ends, c.ends);
+        EXPECT_EQ(starts, c.starts);
+    }
+}
+
 TEST_F(ChargeLimitReportTest, TheLastReadingNamesABatteryHeldAtItsLimit) {
     struct Case {
         const char* situation;
