@@ -411,7 +411,7 @@ std::string lastReadingText(const ChargePoint& point,
     std::string state;
     if (inEffect && heldAtChargeLimit(point.acLineStatus == 1, powerState, point.rate,
                                       point.percentTenths / 10.0, inEffect->limit)) {
-        state = formatted("held at its %u %% limit", inEffect->limit.end);
+        state = heldAtChargeLimitText(inEffect->limit);
     } else if (point.rate > 0) {
         state = formatted("charging at %.1f W", point.rate / 1000.0);
     } else if (point.rate < 0) {
