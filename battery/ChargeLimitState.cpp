@@ -34,6 +34,10 @@ bool heldAtChargeLimit(bool onAc, std::uint32_t powerState, std::int32_t rateMw,
     return percent >= resumesBelow;
 }
 
+std::string heldAtChargeLimitText(const ChargeLimit& limit) {
+    return "held at its " + std::to_string(limit.end) + " % limit";
+}
+
 std::optional<std::uint32_t> secondsToChargeLimit(const BatterySlotSet& slots,
                                                   const std::vector<BatteryChargeLimit>& limits) {
     double lackingMwh = 0.0;

@@ -22,6 +22,9 @@ std::optional<ChargeLimit> slotChargeLimit(const BatterySlotSet& slots, int slot
 bool heldAtChargeLimit(bool onAc, std::uint32_t powerState, std::int32_t rateMw, double percent,
                        const ChargeLimit& limit);
 
+// What a battery held at its limit shows instead of its rate: "held at its 80 % limit".
+std::string heldAtChargeLimitText(const ChargeLimit& limit);
+
 // The seconds until the charging batteries reach their limits (their full charge where they
 // have none): the energy they lack over the rate they charge at, all together. None when no
 // battery charges at a known rate in mWh.

@@ -93,13 +93,21 @@ bool generateHistory(HistoryStore& store, const HistoryGeneration& generation) {
                 reading.fullCapacity = generatedFullCapacity(generation, pack, t);
                 reading.cycleCount = static_cast<std::uint32_t>(d / 2);
                 const double full = reading.fullCapacity;
+                reading.hasLimit = pack.limitDays > 0;
+                if (reading.hasLimit && d >= generation.days - pack.limitDays) {
+                    reading.limit = pack.limit;
+                }
+                const double ceiling = full * reading.limit.end / 100.0;
                 std::int32_t rate = 0;
                 if (battery) {
                     rate = -pack.dischargeMw;
-                } else if (remaining[p] < full) {
+                } else if (remaining[p] < ceiling) {
                     rate = 2 * pack.dischargeMw;
                 }
                 remaining[p] += rate / 60.0;
+                if (rate > 0 && remaining[p] > ceiling) {
+                    remaining[p] = ceiling;  // charging stops at the limit
+                }
                 remaining[p] = remaining[p] < 0.0 ? 0.0 : remaining[p] > full ? full : remaining[p];
                 reading.hasCharge = generation.chargeRows;
                 reading.remainingCapacity = static_cast<std::uint32_t>(remaining[p]);

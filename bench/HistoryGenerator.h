@@ -20,6 +20,10 @@ struct GeneratedPack {
     double wearPerYear = 0.08;             // design's fraction lost in 365 days
     double noise = 0.001;                  // the full capacity's noise, fraction of design
     std::int32_t dischargeMw = 9000;       // while on battery
+    // The charge limit in effect on the pack's last limitDays days, off before them; charging
+    // stops at its end. 0 days: the pack's thresholds are never read.
+    ChargeLimit limit;
+    int limitDays = 0;
 };
 
 struct HistoryGeneration {

@@ -1,6 +1,7 @@
-// quenvor-history-generator FILE [DAYS [PACKS]]: writes a made-up history of PACKS packs
-// (2, or 1) over DAYS days (365) ending today into the database FILE, for benchmarks, tests
-// and trying out the report:
+// quenvor-history-generator FILE [DAYS [PACKS [START-END]]]: writes a made-up history of
+// PACKS packs (2, or 1) over DAYS days (365) ending today into the database FILE, for
+// benchmarks, tests and trying out the report; with START-END, the first pack's charge limit
+// is that on the last 3 days (off before):
 //   quenvor-history-generator ~/.local/state/quenvor/history.sqlite && quenvor-status --report
 
 #include <cstdio>
@@ -11,12 +12,24 @@
 #include "platform/sqlite/SqliteHistoryStore.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fputs("usage: quenvor-history-generator FILE [DAYS [PACKS]]\n", stderr);
+    if (argc < 2 || argc > 5) {
+        std::fputs("usage: quenvor-history-generator FILE [DAYS [PACKS [START-END]]]\n", stderr);
         return 64;
     }
     HistoryGeneration generation = yearOfTwoPacks(std::time(nullptr));
-    if (argc == 4) {
+    if (argc == 5) {
+        unsigned start = 0;
+        unsigned end = 0;
+        char rest = 0;
+        if (std::sscanf(argv[4], "%u-%u%c", &start, &end, &rest) != 2 || start >= end ||
+            end > 100) {
+            std::fputs("quenvor-history-generator: START-END is as 75-80\n", stderr);
+            return 64;
+        }
+        generation.packs[0].limit = ChargeLimit{start, end};
+        generation.packs[0].limitDays = 3;
+    }
+    if (argc >= 4) {
         const int packs = std::atoi(argv[3]);
         if (packs < 1 || packs > 2) {
             std::fputs("quenvor-history-generator: PACKS is 1 or 2\n", stderr);

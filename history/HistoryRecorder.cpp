@@ -6,6 +6,7 @@
 
 #include "battery/BatterySlotSet.h"
 #include "battery/DriverText.h"
+#include "platform/ChargeLimits.h"
 #include "platform/Clock.h"
 #include "platform/Ports.h"
 
@@ -59,6 +60,18 @@ void writePending() {
             state.waiting = true;
             state.failedAtMs = now;
             break;
+    }
+}
+
+// The limit in effect of the pack with the reading's unique ID, if its thresholds can be
+// read.
+void addLimit(const std::vector<BatteryChargeLimit>& limits, HistoryBatteryReading& reading) {
+    for (const BatteryChargeLimit& limit : limits) {
+        if (limit.settable && limit.uniqueId == reading.uniqueId) {
+            reading.hasLimit = true;
+            reading.limit = limit.inEffect;
+            return;
+        }
     }
 }
 
@@ -121,10 +134,14 @@ void recordChargeReading(const SystemPowerStatus& power, const BatterySlotSet& s
     } else {
         return;  // the minute's first reading stands, as the store keeps a minute's first row
     }
+    // The thresholds are read once a minute, with the minute's first reading.
+    const std::vector<BatteryChargeLimit> limits =
+        ports.chargeLimits ? ports.chargeLimits->inEffect() : std::vector<BatteryChargeLimit>{};
     std::vector<HistoryBatteryReading>& batteries = state.pending.back().batteries;
     for (int slot = 0; slot < BatterySlotSet::slotCount; ++slot) {
         HistoryBatteryReading reading;
         if (historyReading(power, slots, slot, reading)) {
+            addLimit(limits, reading);
             batteries.push_back(std::move(reading));
         }
     }

@@ -11,8 +11,9 @@ class BatterySlotSet;
 // The history recorder: the readings of the batteries, whoever takes them (the run's tick,
 // the background reading), become rows of the history store, one per battery and UTC
 // minute. The first reading of a minute is kept in memory (a tick within it costs a
-// comparison); once the minute
-// turns, every finished minute goes to the store in one transaction. A busy store keeps
+// comparison), with the charge limit in effect of each pack whose thresholds can be read
+// (matched by unique ID; read once a minute, the store keeps only its changes); once the
+// minute turns, every finished minute goes to the store in one transaction. A busy store keeps
 // them for the next minute, up to pendingMinutesBound (the oldest go first); a store that
 // cannot be written is left alone for an hour. Without a store in the ports, nothing.
 void recordChargeReading(const SystemPowerStatus& power, const BatterySlotSet& slots);

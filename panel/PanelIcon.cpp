@@ -68,7 +68,7 @@ std::string panelTooltipText(const SystemPowerStatus& power, const BatterySlotSe
         const std::optional<ChargeLimit> limit = slotChargeLimit(slots, slot, limits);
         if (limit && heldAtChargeLimit(onAc, slots.status[slot].PowerState, slots.status[slot].Rate,
                                        slots.percent[slot], *limit)) {
-            std::snprintf(rate, sizeof rate, "held at its %u %% limit", limit->end);
+            std::snprintf(rate, sizeof rate, "%s", heldAtChargeLimitText(*limit).c_str());
         } else {
             formatSlotRate(slots, slot, rate, sizeof rate);
         }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ChargeLimits.h"
+
 // The battery history that lasts across runs: a per-user database of the packs seen, their
 // capacity over the months and their charge minute by minute. Times are UTC seconds since
 // 1970; capacities in mWh, rates in mW (negative while discharging), as the battery records
@@ -25,6 +27,8 @@ struct HistoryBatteryReading {
     std::uint32_t remainingCapacity = 0;  // mWh
     std::int32_t rate = 0;                // mW, negative while discharging
     std::uint8_t acLineStatus = 255;      // 0 offline, 1 online, 255 unknown
+    bool hasLimit = false;                // the pack's thresholds could be read: limit holds
+    ChargeLimit limit;                    // the charge limit in effect, percent
 };
 
 // The readings of one minute: at most one row per battery and minute is kept.
@@ -67,6 +71,12 @@ struct ChargePoint {
     std::uint8_t acLineStatus = 255;
 };
 
+// A charge limit that came into effect for a pack (or was the first one seen).
+struct ChargeLimitChange {
+    std::int64_t time = 0;  // UTC seconds of the minute it was first seen in
+    ChargeLimit limit;      // percent
+};
+
 // The average discharge of one week: the minutes in which the battery discharged.
 struct WeeklyDischarge {
     std::int64_t weekStart = 0;       // UTC seconds of the week's Monday, 00:00
@@ -79,7 +89,9 @@ class HistoryStore {
     virtual ~HistoryStore() = default;
 
     // Writes the minutes in one transaction. Rows of a battery and minute (or day of
-    // capacity) that exist stay as they are. Never waits for another writer.
+    // capacity) that exist stay as they are. A reading's limit is kept only when it differs
+    // from the pack's latest one kept (the first one is a change too). Never waits for
+    // another writer.
     virtual HistoryWrite write(const std::vector<HistoryMinute>& minutes) = 0;
 
     // Reading, for the report: empty when there is nothing or the database cannot be read.
@@ -89,4 +101,8 @@ class HistoryStore {
     virtual std::vector<ChargePoint> chargeHistory(std::int64_t batteryId, std::int64_t since) = 0;
     virtual std::vector<WeeklyDischarge> weeklyDischarge(std::int64_t batteryId,
                                                          std::int64_t since) = 0;
+    // The limit in effect at since (its change may be older) and every change after it,
+    // oldest first.
+    virtual std::vector<ChargeLimitChange> chargeLimitHistory(std::int64_t batteryId,
+                                                              std::int64_t since) = 0;
 };

@@ -14,7 +14,10 @@
 // charge:    per pack and minute (time: UTC seconds of the minute's start), the charge in
 //            tenths of a percent, the remaining capacity (mWh), the rate (mW, negative while
 //            discharging) and the A/C line state (0 off, 1 on, 255 unknown). Kept 400 days.
-inline constexpr std::array<const char*, 2> historySchemaSteps = {
+// charge_limit: per pack, a row whenever the charge limit in effect differs from the pack's
+//            latest row (time: UTC seconds of the minute it was first seen in), its start
+//            and end thresholds in percent (0/100: off). Kept for ever: a few rows a year.
+inline constexpr std::array<const char*, 3> historySchemaSteps = {
     // 1: the three tables.
     "CREATE TABLE batteries ("
     " id INTEGER PRIMARY KEY,"
@@ -42,6 +45,13 @@ inline constexpr std::array<const char*, 2> historySchemaSteps = {
     "ALTER TABLE batteries ADD COLUMN manufacturer TEXT NOT NULL DEFAULT '';"
     "ALTER TABLE batteries ADD COLUMN model TEXT NOT NULL DEFAULT '';"
     "ALTER TABLE batteries ADD COLUMN serial TEXT NOT NULL DEFAULT '';",
+    // 3: the changes of the charge limit.
+    "CREATE TABLE charge_limit ("
+    " battery_id INTEGER NOT NULL,"
+    " time INTEGER NOT NULL,"
+    " start_percent INTEGER NOT NULL,"
+    " end_percent INTEGER NOT NULL,"
+    " PRIMARY KEY (battery_id, time)) WITHOUT ROWID;",
 };
 
 inline constexpr int historySchemaVersion = static_cast<int>(historySchemaSteps.size());

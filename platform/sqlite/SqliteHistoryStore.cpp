@@ -47,6 +47,23 @@ constexpr const char* insertCapacitySql =
     "    > (SELECT full_mwh FROM capacity WHERE battery_id = ?1 ORDER BY time DESC LIMIT 1)"
     " ON CONFLICT DO NOTHING";
 
+// A limit unlike the pack's latest row, or the pack's first. A minute that has a row keeps
+// it, as the charge rows do.
+constexpr const char* insertLimitSql =
+    "INSERT INTO charge_limit (battery_id, time, start_percent, end_percent)"
+    " SELECT ?1, ?2, ?3, ?4"
+    " WHERE NOT EXISTS (SELECT 1 FROM (SELECT start_percent, end_percent FROM charge_limit"
+    "                                  WHERE battery_id = ?1 ORDER BY time DESC LIMIT 1)"
+    "                   WHERE start_percent = ?3 AND end_percent = ?4)"
+    " ON CONFLICT DO NOTHING";
+
+// The pack's row in effect at ?2 (the latest at or before it) and every row after it.
+constexpr const char* limitHistorySql =
+    "SELECT time, start_percent, end_percent FROM charge_limit"
+    " WHERE battery_id = ?1 AND time >= (SELECT coalesce(max(time), ?2) FROM charge_limit"
+    "                                    WHERE battery_id = ?1 AND time <= ?2)"
+    " ORDER BY time";
+
 // One range of the primary key per pack.
 constexpr const char* dropOldChargeSql =
     "DELETE FROM charge WHERE battery_id IN (SELECT id FROM batteries) AND time < ?1";
@@ -95,19 +112,24 @@ void bindText(sqlite3_stmt* statement, int index, const std::string& value) {
                       SQLITE_TRANSIENT);
 }
 
-// A statement's rows, each handed to row; ends quietly at an error.
+// A statement's rows, each handed to row; false when it ends at an error.
 template <typename Row>
-void forEachRow(sqlite3* db, const char* sql, std::int64_t batteryId, std::int64_t since, Row row) {
+bool forEachRow(sqlite3* db, const char* sql, std::int64_t batteryId, std::int64_t since, Row row) {
     sqlite3_stmt* statement = nullptr;
     if (!db || sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        return;
+        return false;
     }
-    sqlite3_bind_int64(statement, 1, batteryId);
-    sqlite3_bind_int64(statement, 2, since);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        row(statement);
+    int code = sqlite3_bind_int64(statement, 1, batteryId);
+    if (code == SQLITE_OK) {
+        code = sqlite3_bind_int64(statement, 2, since);
+    }
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+            row(statement);
+        }
     }
     sqlite3_finalize(statement);
+    return code == SQLITE_DONE;
 }
 
 }  // namespace
@@ -121,7 +143,7 @@ SqliteHistoryStore::~SqliteHistoryStore() {
 
 void SqliteHistoryStore::close() {
     for (sqlite3_stmt** statement :
-         {&upsertBattery_, &insertCharge_, &insertCapacity_, &dropOldCharge_}) {
+         {&upsertBattery_, &insertCharge_, &insertCapacity_, &dropOldCharge_, &insertLimit_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -317,10 +339,9 @@ SqliteHistoryStore::Opened SqliteHistoryStore::tryOpen() {
 
 bool SqliteHistoryStore::prepareStatements() {
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&upsertBattery_, upsertBatterySql},
-        {&insertCharge_, insertChargeSql},
-        {&insertCapacity_, insertCapacitySql},
-        {&dropOldCharge_, dropOldChargeSql},
+        {&upsertBattery_, upsertBatterySql},   {&insertCharge_, insertChargeSql},
+        {&insertCapacity_, insertCapacitySql}, {&dropOldCharge_, dropOldChargeSql},
+        {&insertLimit_, insertLimitSql},
     };
     for (const auto& [statement, sql] : statements) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
@@ -458,6 +479,26 @@ bool SqliteHistoryStore::writeBattery(std::int64_t minuteStart,
             return false;
         }
     }
+    if (reading.hasLimit) {
+        s = insertLimit_;
+        int code = sqlite3_bind_int64(s, 1, id);
+        if (code == SQLITE_OK) {
+            code = sqlite3_bind_int64(s, 2, minuteStart);
+        }
+        if (code == SQLITE_OK) {
+            code = sqlite3_bind_int64(s, 3, reading.limit.start);
+        }
+        if (code == SQLITE_OK) {
+            code = sqlite3_bind_int64(s, 4, reading.limit.end);
+        }
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(s);
+        }
+        sqlite3_reset(s);
+        if (code != SQLITE_DONE) {
+            return false;
+        }
+    }
     if (reading.hasCapacity && reading.fullCapacity > 0) {
         s = insertCapacity_;
         sqlite3_bind_int64(s, 1, id);
@@ -548,4 +589,20 @@ std::vector<WeeklyDischarge> SqliteHistoryStore::weeklyDischarge(std::int64_t ba
                                         sqlite3_column_double(s, 1), sqlite3_column_int64(s, 2)});
     });
     return weeks;
+}
+
+std::vector<ChargeLimitChange> SqliteHistoryStore::chargeLimitHistory(std::int64_t batteryId,
+                                                                      std::int64_t since) {
+    std::vector<ChargeLimitChange> changes;
+    if (!open()) {
+        return changes;
+    }
+    const bool read = forEachRow(db_, limitHistorySql, batteryId, since, [&](sqlite3_stmt* s) {
+        changes.push_back(ChargeLimitChange{
+            sqlite3_column_int64(s, 0), ChargeLimit{unsignedColumn(s, 1), unsignedColumn(s, 2)}});
+    });
+    if (!read) {
+        changes.clear();  // a part of the changes would draw a wrong limit
+    }
+    return changes;
 }

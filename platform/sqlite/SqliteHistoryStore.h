@@ -39,6 +39,8 @@ class SqliteHistoryStore : public HistoryStore {
     std::vector<ChargePoint> chargeHistory(std::int64_t batteryId, std::int64_t since) override;
     std::vector<WeeklyDischarge> weeklyDischarge(std::int64_t batteryId,
                                                  std::int64_t since) override;
+    std::vector<ChargeLimitChange> chargeLimitHistory(std::int64_t batteryId,
+                                                      std::int64_t since) override;
 
     // Opens the database now, waiting up to 2 s for another monitor that brings its layout
     // up to date; false when it cannot be had (said on errors). Writes open it themselves
@@ -69,6 +71,7 @@ class SqliteHistoryStore : public HistoryStore {
     sqlite3_stmt* insertCharge_ = nullptr;
     sqlite3_stmt* insertCapacity_ = nullptr;
     sqlite3_stmt* dropOldCharge_ = nullptr;
+    sqlite3_stmt* insertLimit_ = nullptr;
     int openWaitMs_ = 0;
     std::int64_t retentionDay_ = -1;  // the UTC day of the last drop of old charge rows
     bool stopped_ = false;            // the stop is said; quiet until a write succeeds

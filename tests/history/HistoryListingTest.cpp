@@ -85,6 +85,9 @@ class HistoryListingTest : public testing::Test {
         for (int d = 0; d < 3; ++d) {
             HistoryMinute minute{day0 + d * 86400, {readingOf(hostile, 50000 - 100 * d)}};
             minute.batteries.push_back(readingOf("PLAIN", 40000));
+            // PLAIN's limit: 75/80 on the first two days, off on the third.
+            minute.batteries.back().hasLimit = true;
+            minute.batteries.back().limit = d < 2 ? ChargeLimit{75, 80} : ChargeLimit{};
             ASSERT_EQ(writer.write({minute}), HistoryWrite::Written);
         }
         out = std::tmpfile();
@@ -116,6 +119,31 @@ TEST_F(HistoryListingTest, EachFormatListsEveryRowOnce) {
     EXPECT_NE(text.find("  2026-01-02     49900       57000   87.5 %     120\n"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("  2026-01-01  "), std::string::npos) << "--since leaves out earlier days";
+}
+
+TEST_F(HistoryListingTest, TextAndJsonListTheLimitInEffectAtTheStartAndItsChanges) {
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Read, nullptr);
+    printHistory(store, ListingFormat::Text, day0 + 86400, out);
+    const std::string text = streamText(out);
+    EXPECT_NE(
+        text.find("Battery 2: SMP 5B10W13930, serial 1234 (LION)\n"
+                  "  unique ID PLAIN; seen 2026-01-01 to 2026-01-03; design capacity 57000 mWh\n"
+                  "  charge limit since  start    end\n"
+                  "  2026-01-01 00:00   75 %   80 %\n"
+                  "  2026-01-03 00:00    0 %  100 %  off\n"),
+        std::string::npos)
+        << text;
+    // Two health columns a pack and two limit rows of PLAIN's: the hostile pack has none.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 2 * 2 + 2 * 2);
+
+    std::rewind(out);
+    printHistory(store, ListingFormat::Json, day0 + 2 * 86400, out);
+    const std::string json = streamText(out);
+    EXPECT_NE(json.find("\"chargeLimits\":[{\"time\":\"2026-01-03T00:00:00Z\",\"start\":0,"
+                        "\"end\":100}]}]}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"chargeLimits\":[]"), std::string::npos) << "the hostile pack's";
 }
 
 TEST_F(HistoryListingTest, TheReportKeepsAHostileIdAsText) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fakes/FakeChargeLimits.h"
 #include "history/HistoryDatabase.h"
 #include "monitor/BackgroundReading.h"
 #include "monitor/SampleTick.h"
@@ -184,6 +185,105 @@ TEST_F(HistoryRecorderTest, SlotsWithoutAUniqueIdAreNotRecorded) {
     EXPECT_EQ(db.number("SELECT count(*) FROM batteries"), 1);
     EXPECT_EQ(db.text("SELECT unique_id FROM batteries"), "LGC-2");
     EXPECT_EQ(db.text("SELECT manufacturer FROM batteries"), "LGC");
+}
+
+// The fake's limits, and how often they were read.
+class CountingChargeLimits : public FakeChargeLimits {
+  public:
+    std::vector<BatteryChargeLimit> inEffect() override {
+        ++reads;
+        return FakeChargeLimits::inEffect();
+    }
+    int reads = 0;
+};
+
+constexpr const char* smpId = "SMP5B10W139301234";  // reportingBattery's unique ID
+
+BatteryChargeLimit thresholds(const char* battery, const char* uniqueId, std::uint32_t start,
+                              std::uint32_t end, bool settable = true) {
+    return BatteryChargeLimit{battery, uniqueId, settable, true, ChargeLimit{start, end}};
+}
+
+// The rows of charge_limit as "unique ID,minutes after t0,start,end;...".
+std::string limitRows(const std::string& file) {
+    return HistoryDatabase(file).text(
+        "SELECT group_concat(row, ';') FROM (SELECT unique_id || ',' || ((time - " +
+        std::to_string(t0) +
+        ") / 60) || ',' || start_percent || ',' || end_percent AS row"
+        " FROM charge_limit JOIN batteries ON batteries.id = battery_id ORDER BY unique_id, time)");
+}
+
+TEST_F(HistoryRecorderTest, TheLimitIsReadOnceAMinuteAndKeptWhenItChanges) {
+    CountingChargeLimits limits;
+    ports.chargeLimits = &limits;
+    // Minute by minute: 75/80, the same, off (charge to full once), off, 75/80, 60/90.
+    const ChargeLimit minutes[] = {{75, 80}, {75, 80}, {0, 100}, {0, 100}, {75, 80}, {60, 90}};
+    std::int64_t at = t0;
+    for (const ChargeLimit& limit : minutes) {
+        limits.batteries = {thresholds("BAT0", smpId, limit.start, limit.end)};
+        const int readsBefore = limits.reads;
+        for (const int second : {1, 20, 40, 59}) {
+            tickAt(at + second);
+        }
+        EXPECT_EQ(limits.reads - readsBefore, 1) << "one read per minute, not per tick";
+        at += 60;
+    }
+    flushChargeHistory();
+    EXPECT_EQ(limitRows(file), std::string(smpId) + ",0,75,80;" + smpId + ",2,0,100;" + smpId +
+                                   ",4,75,80;" + smpId + ",5,60,90");
+    EXPECT_EQ(chargeRows(), 6) << "every minute's charge row as before";
+}
+
+TEST_F(HistoryRecorderTest, EachPackGetsTheLimitOfItsOwnUniqueId) {
+    driver.interfaces = {reportingBattery(), reportingBattery(u"LGC")};
+    driver.interfaces[1].setText(BatteryInformationLevel::BatteryUniqueID, u"LGC-2");
+    FakeBatteryDriver::Interface anonymous = reportingBattery(u"ANO");
+    anonymous.answers.erase(BatteryInformationLevel::BatteryUniqueID);
+    struct Case {
+        const char* situation;
+        bool withPort;
+        bool anonymousSlot;  // a third pack without a unique ID
+        std::vector<BatteryChargeLimit> limits;
+        std::string rows;
+    };
+    const std::string smp = smpId;
+    const Case cases[] = {
+        // The port's order (by supply name) is not the slots' order.
+        {"matched_by_unique_id",
+         true,
+         false,
+         {thresholds("BAT0", "LGC-2", 55, 60), thresholds("BAT1", smpId, 75, 80)},
+         "LGC-2,0,55,60;" + smp + ",0,75,80"},
+        {"no_charge_limits_port", false, false, {}, ""},
+        {"thresholds_not_readable",
+         true,
+         false,
+         {thresholds("BAT0", smpId, 0, 100, false), thresholds("BAT1", "LGC-2", 40, 80)},
+         "LGC-2,0,40,80"},
+        {"a_limit_of_no_pack_in_the_slots", true, false, {thresholds("BAT2", "XYZ", 75, 80)}, ""},
+        {"a_limit_without_unique_id", true, true, {thresholds("BAT2", "", 75, 80)}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        ScratchTree folder;
+        useStore(folder.path() + "/history.sqlite");
+        historyRecorder = HistoryRecorderState{};
+        monitorState.runSlotSet.reset();
+        if (c.anonymousSlot) {
+            driver.interfaces.push_back(anonymous);
+        }
+        CountingChargeLimits limits;
+        limits.batteries = c.limits;
+        ports.chargeLimits = c.withPort ? &limits : nullptr;
+        tickAt(t0);
+        tickAt(t0 + 60);
+        EXPECT_EQ(limitRows(file), c.rows);
+        EXPECT_EQ(chargeRows(), 2) << "the charge is recorded all the same";
+        if (c.anonymousSlot) {
+            driver.interfaces.pop_back();
+        }
+        store.reset();
+    }
 }
 
 }  // namespace

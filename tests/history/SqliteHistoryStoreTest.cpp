@@ -120,6 +120,164 @@ TEST_F(SqliteHistoryStoreTest, AFileOfEachEarlierLayoutIsBroughtUpToDateWithItsR
     }
 }
 
+// A reading of pack A whose thresholds read start/end.
+HistoryBatteryReading limitedReading(std::uint32_t start, std::uint32_t end) {
+    HistoryBatteryReading reading = readingOf("A", 50000);
+    reading.hasLimit = true;
+    reading.limit = ChargeLimit{start, end};
+    return reading;
+}
+
+TEST_F(SqliteHistoryStoreTest, AFileOfLayoutTwoKeepsEveryRowAndTakesLimits) {
+    // Made with the layout steps of version 2 as released, with rows in every table.
+    ::mkdir((scratch.path() + "/quenvor").c_str(), 0700);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &raw), SQLITE_OK);
+        for (std::size_t step = 0; step < 2; ++step) {
+            ASSERT_EQ(sqlite3_exec(raw, historySchemaSteps[step], nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        // A day before the first write, so that no row is old enough to be dropped.
+        const std::string earlier = std::to_string(day0 - day);
+        const std::string later = std::to_string(day0 - day + minute);
+        const std::string rows =
+            "INSERT INTO batteries (unique_id, manufacturer, model, serial, chemistry,"
+            " design_mwh, first_seen, last_seen)"
+            " VALUES ('OLD', 'LGC', '45N1', '77', 'LION', 48000, " +
+            earlier + ", " + later +
+            ");"
+            "INSERT INTO charge VALUES (1, " +
+            earlier +
+            ", 815, 39000, -8000, 0);"
+            "INSERT INTO charge VALUES (1, " +
+            later +
+            ", 814, 38900, -7900, 0);"
+            "INSERT INTO capacity VALUES (1, " +
+            earlier +
+            ", 47000, 48000, 310);"
+            "PRAGMA journal_mode = WAL; PRAGMA user_version = 2";
+        ASSERT_EQ(sqlite3_exec(raw, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const std::string dumpSql =
+        "SELECT group_concat(row, ';') FROM ("
+        " SELECT unique_id || ',' || manufacturer || ',' || model || ',' || serial || ',' ||"
+        "  chemistry || ',' || design_mwh || ',' || first_seen || ',' || last_seen AS row"
+        "  FROM batteries"
+        " UNION ALL SELECT battery_id || ',' || time || ',' || percent_tenths || ',' ||"
+        "  remaining_mwh || ',' || rate_mw || ',' || ac FROM charge"
+        " UNION ALL SELECT battery_id || ',' || time || ',' || full_mwh || ',' || design_mwh ||"
+        "  ',' || cycles FROM capacity)";
+    const std::string before = HistoryDatabase(path()).text(dumpSql);
+    ASSERT_EQ(std::count(before.begin(), before.end(), ';'), 3) << before;
+
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
+    ASSERT_EQ(store.write(oneMinute(day0, {limitedReading(75, 80)})), HistoryWrite::Written);
+    HistoryDatabase db(path());
+    EXPECT_EQ(db.number("PRAGMA user_version"), 3);
+    EXPECT_EQ(db.text(dumpSql + " WHERE row NOT LIKE 'A,%' AND row NOT LIKE '2,%'"), before)
+        << "every row of the earlier layout as it was";
+    EXPECT_EQ(db.text("SELECT battery_id || ',' || time || ',' || start_percent || ',' ||"
+                      " end_percent FROM charge_limit"),
+              "2," + std::to_string(day0) + ",75,80");
+    EXPECT_TRUE(streamText(errors).empty()) << streamText(errors);
+}
+
+TEST_F(SqliteHistoryStoreTest, ALimitIsKeptOnlyWhenItChanges) {
+    struct Case {
+        const char* situation;
+        std::vector<ChargeLimit> minutes;  // the limit read in each minute, in order
+        std::vector<ChargeLimit> kept;
+    };
+    const Case cases[] = {
+        {"first_seen_is_a_change", {{75, 80}}, {{75, 80}}},
+        {"the_first_off_is_kept_too", {{0, 100}, {0, 100}}, {{0, 100}}},
+        {"unchanged_for_hours", std::vector<ChargeLimit>(180, ChargeLimit{75, 80}), {{75, 80}}},
+        {"end_only_changes", {{75, 80}, {75, 80}, {75, 90}}, {{75, 80}, {75, 90}}},
+        {"start_only_changes", {{75, 80}, {70, 80}}, {{75, 80}, {70, 80}}},
+        {"off_and_back", {{75, 80}, {0, 100}, {0, 100}, {75, 80}}, {{75, 80}, {0, 100}, {75, 80}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        ScratchTree folder;
+        const std::string file = folder.path() + "/history.sqlite";
+        {
+            SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, &errorLines);
+            for (std::size_t m = 0; m < c.minutes.size(); ++m) {
+                const std::int64_t at = day0 + static_cast<std::int64_t>(m) * minute;
+                ASSERT_EQ(store.write(oneMinute(
+                              at, {limitedReading(c.minutes[m].start, c.minutes[m].end)})),
+                          HistoryWrite::Written);
+            }
+        }
+        // A new store (the next run) compares with what the file holds, not with memory.
+        SqliteHistoryStore again(file, SqliteHistoryStore::Mode::Record, &errorLines);
+        const ChargeLimit last = c.minutes.back();
+        ASSERT_EQ(again.write(oneMinute(day0 + day, {limitedReading(last.start, last.end)})),
+                  HistoryWrite::Written);
+        const std::vector<ChargeLimitChange> kept = again.chargeLimitHistory(1, 0);
+        ASSERT_EQ(kept.size(), c.kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].limit, c.kept[i]) << i;
+        }
+        EXPECT_EQ(kept.front().time, day0);
+    }
+    // A reading without thresholds keeps no row; its charge row is written.
+    ScratchTree folder;
+    const std::string file = folder.path() + "/history.sqlite";
+    SqliteHistoryStore store(file, SqliteHistoryStore::Mode::Record, &errorLines);
+    ASSERT_EQ(store.write(oneMinute(day0, {readingOf("A", 50000)})), HistoryWrite::Written);
+    HistoryDatabase db(file);
+    EXPECT_EQ(db.number("SELECT count(*) FROM charge_limit"), 0);
+    EXPECT_EQ(db.number("SELECT count(*) FROM charge"), 1);
+}
+
+TEST_F(SqliteHistoryStoreTest, TheLimitHistoryStartsWithTheLimitInEffectAtItsStart) {
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
+    const std::pair<std::int64_t, ChargeLimit> changes[] = {
+        {day0, {0, 100}},
+        {day0 + 2 * day, {75, 80}},
+        {day0 + 9 * day, {55, 60}},
+        {day0 + 10 * day, {0, 100}},
+    };
+    for (const auto& [at, limit] : changes) {
+        ASSERT_EQ(store.write(oneMinute(at, {limitedReading(limit.start, limit.end)})),
+                  HistoryWrite::Written);
+    }
+    ASSERT_EQ(store.batteries().size(), 1u);
+    const std::int64_t id = store.batteries().front().id;
+    struct Case {
+        const char* situation;
+        std::int64_t since;
+        std::vector<std::int64_t> times;  // of the rows answered
+    };
+    const Case cases[] = {
+        {"before_the_first_row",
+         day0 - day,
+         {day0, day0 + 2 * day, day0 + 9 * day, day0 + 10 * day}},
+        {"a_week_ago_from_day_eleven",
+         day0 + 4 * day,
+         {day0 + 2 * day, day0 + 9 * day, day0 + 10 * day}},
+        {"at_a_change", day0 + 9 * day, {day0 + 9 * day, day0 + 10 * day}},
+        {"after_the_last", day0 + 30 * day, {day0 + 10 * day}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        std::vector<std::int64_t> times;
+        for (const ChargeLimitChange& change : store.chargeLimitHistory(id, c.since)) {
+            times.push_back(change.time);
+        }
+        EXPECT_EQ(times, c.times);
+    }
+    const std::vector<ChargeLimitChange> week = store.chargeLimitHistory(id, day0 + 4 * day);
+    ASSERT_EQ(week.size(), 3u);
+    EXPECT_EQ(week[0].limit, (ChargeLimit{75, 80})) << "the limit at the left edge";
+    EXPECT_EQ(week[1].limit, (ChargeLimit{55, 60}));
+    EXPECT_TRUE(week[2].limit.off());
+    EXPECT_TRUE(store.chargeLimitHistory(id + 1, 0).empty()) << "another pack has none";
+}
+
 TEST_F(SqliteHistoryStoreTest, AFileOfANewerLayoutIsRefusedAndLeftAlone) {
     {
         SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);

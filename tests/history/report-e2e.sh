@@ -24,12 +24,12 @@ if [ "$(id -u)" -eq 0 ]; then
     sandbox=(--no-sandbox)  # Chromium's sandbox refuses to run as root
 fi
 
-# name:packs:days
-for case in one:1:365 two:2:365 month:2:30 new:1:3; do
-    IFS=: read -r name packs days <<< "$case"
+# name:packs:days[:the first pack's charge limit on the last 3 days]
+for case in one:1:365 two:2:365 month:2:30 new:1:3 limit:2:30:75-80; do
+    IFS=: read -r name packs days limit <<< "$case"
     state=$work/$name/state
     mkdir -p "$state/quenvor"
-    "$build/quenvor-history-generator" "$state/quenvor/history.sqlite" "$days" "$packs"
+    "$build/quenvor-history-generator" "$state/quenvor/history.sqlite" "$days" "$packs" $limit
     XDG_STATE_HOME=$state "$build/quenvor-status" --report "$out/$name.html" > /dev/null
     page=$out/$name.html
     tidy -errors -q "$page" || fail "$name: tidy finds errors in the report"
@@ -57,6 +57,17 @@ grep -q 'at this rate it reaches 80 % of its design capacity around' "$out/one.h
 grep -q '90 % interval: ' "$out/one.html" || fail "no interval"
 grep -q 'Not enough history yet' "$out/new.html" || fail "three days claim a trend"
 grep -q 'Battery 2: LGC 45N1153' "$out/two.html" || fail "the second pack is missing"
+
+# The charge limit: a line on the first pack's 7-day chart only, and its table.
+[ "$(grep -c '<polyline class="charge-limit"' "$out/limit.html")" -ge 1 ] ||
+    fail "no charge limit line"
+grep -q '<polyline class="charge-limit"' "$out/two.html" && fail "a limit line without a limit"
+grep -q '<td class="n">75 %</td><td class="n">80 %</td><td>charges to 80 %</td>' \
+    "$out/limit.html" || fail "no charge limit in the table"
+grep -q 'No charge limit recorded for this battery.' "$out/limit.html" ||
+    fail "the second pack claims a limit"
+colours=$(convert "$out/limit.png" -format %c histogram:info:-)
+grep -qi '#7B1FA2' <<< "$colours" || fail "no charge limit line in the picture"
 
 # --report alone: into the state folder, opened with the desktop's program.
 mkdir -p "$work/bin"

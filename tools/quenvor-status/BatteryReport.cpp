@@ -5,6 +5,8 @@
 #include <ctime>
 #include <vector>
 
+#include "battery/ChargeLimitState.h"
+#include "platform/BatteryRecords.h"
 #include "tools/quenvor-status/HistoryFormat.h"
 
 namespace {
@@ -39,6 +41,8 @@ svg text { font-size: 11px; fill: #333; }
 .interval { fill: #d27000; fill-opacity: 0.25; }
 .charge { fill: none; stroke: #2e7d32; stroke-width: 1.4; }
 .ac { fill: #f5d76e; fill-opacity: 0.45; }
+.charge-limit { fill: none; stroke: #7b1fa2; stroke-width: 1.4; }
+.charge-limit-start { fill: none; stroke: #7b1fa2; stroke-width: 1.2; stroke-dasharray: 2 3; }
 .legend rect.key { stroke: none; }
 @media (prefers-color-scheme: dark) {
   body { color: #e6e6e6; background: #161616; }
@@ -49,6 +53,7 @@ svg text { font-size: 11px; fill: #333; }
   .axis { stroke: #999; }
   .full { stroke: #6ea8ff; }
   .charge { stroke: #7bd17f; }
+  .charge-limit, .charge-limit-start { stroke: #ce93d8; }
   .trend, .projection { stroke: #ff7a70; }
   .ac { fill-opacity: 0.22; }
   table.weeks td { border-color: #2a2a2a; }
@@ -269,14 +274,48 @@ std::string dayGrid(const Frame& frame) {
     return svg;
 }
 
-std::string chargeChart(const std::vector<ChargePoint>& points, std::int64_t now) {
+// Step lines through the spans, one threshold each: a polyline per run of spans that join,
+// broken where the limit was off or not known.
+std::string limitLines(const Frame& frame, const std::vector<LimitSpan>& spans, bool start) {
+    std::string svg;
+    std::string points;
+    std::int64_t lastTo = 0;
+    for (const LimitSpan& span : spans) {
+        const std::uint32_t value = start ? span.limit.start : span.limit.end;
+        if (!points.empty() && span.from != lastTo) {
+            svg += "<polyline class=\"" +
+                   std::string(start ? "charge-limit-start" : "charge-limit") + "\" points=\"" +
+                   points + "\"/>\n";
+            points.clear();
+        }
+        if (start && value == 0) {
+            lastTo = -1;  // no start threshold: that span breaks the start's line
+            continue;
+        }
+        const double y = frame.y(value);
+        points += number(frame.x(static_cast<double>(span.from))) + "," + number(y) + " " +
+                  number(frame.x(static_cast<double>(span.to))) + "," + number(y) + " ";
+        lastTo = span.to;
+    }
+    if (!points.empty()) {
+        svg += "<polyline class=\"" + std::string(start ? "charge-limit-start" : "charge-limit") +
+               "\" points=\"" + points + "\"/>\n";
+    }
+    return svg;
+}
+
+std::string chargeChart(const std::vector<ChargePoint>& points,
+                        const std::vector<LimitSpan>& limits, std::int64_t now) {
     Frame frame;
     frame.height = 230;
     frame.x0 = static_cast<double>(now - weekSeconds);
     frame.x1 = static_cast<double>(now);
     frame.y0 = 0;
     frame.y1 = 100;
-    std::string svg = svgOpen(frame, "Charge over the last 7 days, in percent; A/C shaded");
+    std::string svg =
+        svgOpen(frame, limits.empty() ? "Charge over the last 7 days, in percent; A/C shaded"
+                                      : "Charge over the last 7 days, in percent; A/C shaded; "
+                                        "the charge limit as a line");
     // A/C periods: runs of minutes on the line, broken where readings stop.
     std::string shading;
     for (std::size_t i = 0; i < points.size();) {
@@ -323,8 +362,64 @@ std::string chargeChart(const std::vector<ChargePoint>& points, std::int64_t now
         lines += "<polyline class=\"charge\" points=\"" + current + "\"/>\n";
     }
     svg += lines;
+    if (!limits.empty()) {
+        svg += limitLines(frame, limits, true);
+        svg += limitLines(frame, limits, false);
+        const LimitSpan& last = limits.back();
+        // At the line's right end, kept inside the plot.
+        const double x = std::max(frame.x(static_cast<double>(last.to)) - 2, frame.left + 64);
+        svg +=
+            label(x, frame.y(last.limit.end) - 4, formatted("%u %% limit", last.limit.end), "end");
+    }
     svg += plotAxes(frame);
     return svg + "</svg>\n";
+}
+
+std::string percentCell(std::uint32_t percent) {
+    return formatted("<td class=\"n\">%u %%</td>", percent);
+}
+
+// The limit in effect at the chart's left edge and each change after it.
+std::string limitTable(const std::vector<ChargeLimitChange>& changes) {
+    std::string html =
+        "<table class=\"weeks limits\">\n<tr><th>In effect since</th><th class=\"n\">Start</th>"
+        "<th class=\"n\">End</th><th>Setting</th></tr>\n";
+    for (const ChargeLimitChange& change : changes) {
+        html += "<tr><td>" + localDateTime(change.time) + "</td>" +
+                percentCell(change.limit.start) + percentCell(change.limit.end) + "<td>" +
+                (change.limit.off() ? std::string("off")
+                                    : formatted("charges to %u %%", change.limit.end)) +
+                "</td></tr>\n";
+    }
+    return html + "</table>\n";
+}
+
+// The last reading of the 7 days, in words: its charge and what the battery was doing, a
+// battery held at its limit named so (never as discharging).
+std::string lastReadingText(const ChargePoint& point,
+                            const std::vector<ChargeLimitChange>& limits) {
+    const ChargeLimitChange* inEffect = nullptr;
+    for (const ChargeLimitChange& change : limits) {
+        if (change.time <= point.time) {
+            inEffect = &change;
+        }
+    }
+    // The history keeps the rate, not the state: its sign stands for it.
+    const std::uint32_t powerState = point.rate > 0   ? BATTERY_CHARGING
+                                     : point.rate < 0 ? BATTERY_DISCHARGING
+                                                      : 0;
+    std::string state;
+    if (inEffect && heldAtChargeLimit(point.acLineStatus == 1, powerState, point.rate,
+                                      point.percentTenths / 10.0, inEffect->limit)) {
+        state = heldAtChargeLimitText(inEffect->limit);
+    } else if (point.rate > 0) {
+        state = formatted("charging at %.1f W", point.rate / 1000.0);
+    } else if (point.rate < 0) {
+        state = formatted("discharging at %.1f W", -point.rate / 1000.0);
+    } else {
+        state = point.acLineStatus == 1 ? "on A/C, not charging" : "idle";
+    }
+    return localDateTime(point.time) + formatted(": %.1f %%, ", point.percentTenths / 10.0) + state;
 }
 
 std::string hoursText(double hours) {
@@ -396,6 +491,8 @@ std::string packSection(HistoryStore& store, const HistoryBattery& battery, int 
     const std::vector<CapacityPoint> capacity = store.capacityHistory(battery.id, 0);
     const std::vector<ChargePoint> charge = store.chargeHistory(battery.id, now - weekSeconds);
     const std::vector<WeeklyDischarge> weeks = store.weeklyDischarge(battery.id, 0);
+    const std::vector<ChargeLimitChange> limits =
+        store.chargeLimitHistory(battery.id, now - weekSeconds);
     const CapacityPoint* latest = capacity.empty() ? nullptr : &capacity.back();
     double design = battery.designCapacity;
     if (!(design > 0) && latest) {
@@ -424,6 +521,9 @@ std::string packSection(HistoryStore& store, const HistoryBattery& battery, int 
                                                ? std::to_string(latest->cycleCount)
                                                : std::string("not counted by this battery"));
     }
+    if (!charge.empty()) {
+        html += identityRow("Last reading", htmlText(lastReadingText(charge.back(), limits)));
+    }
     html += "</table>\n";
 
     html += "<h3>Full-charge capacity</h3>\n";
@@ -447,8 +547,24 @@ std::string packSection(HistoryStore& store, const HistoryBattery& battery, int 
     if (charge.empty()) {
         html += "<p class=\"note\">No charge recorded in the last 7 days.</p>\n";
     } else {
-        html += chargeChart(charge, now);
-        html += "<p class=\"note\">Shaded: on A/C power.</p>\n";
+        // The limit is known up to the pack's last reading.
+        const std::vector<LimitSpan> spans =
+            limitSpans(limits, now - weekSeconds, std::min(now, battery.lastSeen + 60));
+        html += chargeChart(charge, spans, now);
+        html += "<p class=\"note\">Shaded: on A/C power.";
+        if (!spans.empty()) {
+            html +=
+                " Purple: the charge limit in effect, where one was set (solid: the end "
+                "threshold, where charging stops; dotted: the start threshold, below which it "
+                "starts again).";
+        }
+        html += "</p>\n";
+    }
+    html += "<h3>Charge limit</h3>\n";
+    if (limits.empty()) {
+        html += "<p class=\"note\">No charge limit recorded for this battery.</p>\n";
+    } else {
+        html += limitTable(limits);
     }
 
     html += "<h3>Battery life by week</h3>\n";
@@ -461,6 +577,19 @@ std::string packSection(HistoryStore& store, const HistoryBattery& battery, int 
 }
 
 }  // namespace
+
+std::vector<LimitSpan> limitSpans(const std::vector<ChargeLimitChange>& changes, std::int64_t from,
+                                  std::int64_t to) {
+    std::vector<LimitSpan> spans;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const std::int64_t a = std::max(changes[i].time, from);
+        const std::int64_t b = i + 1 < changes.size() ? std::min(changes[i + 1].time, to) : to;
+        if (b > a && !changes[i].limit.off()) {
+            spans.push_back(LimitSpan{a, b, changes[i].limit});
+        }
+    }
+    return spans;
+}
 
 std::string wearSentence(const CapacityTrend& trend, std::size_t points) {
     if (!trend.enough) {

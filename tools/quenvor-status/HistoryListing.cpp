@@ -19,8 +19,21 @@ std::string packName(const HistoryBattery& battery) {
     return name.empty() ? "battery" : name;
 }
 
+// The limit in effect at the listing's start and each change after it.
+void printLimits(const std::vector<ChargeLimitChange>& limits, std::FILE* out) {
+    if (limits.empty()) {
+        return;
+    }
+    std::string rows = "  charge limit since  start    end\n";
+    for (const ChargeLimitChange& change : limits) {
+        rows += formatted("  %s  %3u %%  %3u %%%s\n", localDateTime(change.time).c_str(),
+                          change.limit.start, change.limit.end, change.limit.off() ? "  off" : "");
+    }
+    std::fputs(rows.c_str(), out);
+}
+
 void printText(const HistoryBattery& battery, int number, const std::vector<CapacityPoint>& points,
-               std::FILE* out) {
+               const std::vector<ChargeLimitChange>& limits, std::FILE* out) {
     std::string line = formatted("Battery %d: %s", number, packName(battery).c_str());
     if (!battery.serialNumber.empty()) {
         line += ", serial " + battery.serialNumber;
@@ -32,6 +45,7 @@ void printText(const HistoryBattery& battery, int number, const std::vector<Capa
     std::fprintf(out, "  unique ID %s; seen %s to %s; design capacity %u mWh\n",
                  validUtf8(battery.uniqueId).c_str(), localDate(battery.firstSeen).c_str(),
                  localDate(battery.lastSeen).c_str(), battery.designCapacity);
+    printLimits(limits, out);
     if (points.empty()) {
         std::fputs("  no capacity recorded\n", out);
         return;
@@ -63,7 +77,7 @@ void printHistory(HistoryStore& store, ListingFormat format, std::int64_t since,
             if (number > 1) {
                 std::fputc('\n', out);
             }
-            printText(battery, number, points, out);
+            printText(battery, number, points, store.chargeLimitHistory(battery.id, since), out);
         } else if (format == ListingFormat::Csv) {
             const std::string who = csvField(battery.uniqueId) + "," +
                                     csvField(battery.manufacturer) + "," + csvField(battery.model) +
@@ -90,6 +104,15 @@ void printHistory(HistoryStore& store, ListingFormat format, std::int64_t since,
                     formatted("%s{\"time\":\"%s\",\"fullMwh\":%u,\"designMwh\":%u,\"cycles\":%u}",
                               i > 0 ? "," : "", utcTimestamp(point.time).c_str(),
                               point.fullCapacity, point.designCapacity, point.cycleCount);
+            }
+            // The limit in effect at --since and each change after it.
+            object += "],\"chargeLimits\":[";
+            const std::vector<ChargeLimitChange> limits =
+                store.chargeLimitHistory(battery.id, since);
+            for (std::size_t i = 0; i < limits.size(); ++i) {
+                object += formatted("%s{\"time\":\"%s\",\"start\":%u,\"end\":%u}", i > 0 ? "," : "",
+                                    utcTimestamp(limits[i].time).c_str(), limits[i].limit.start,
+                                    limits[i].limit.end);
             }
             std::fputs((object + "]}").c_str(), out);
         }
