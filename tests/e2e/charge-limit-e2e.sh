@@ -7,7 +7,7 @@
 # dbusmock's notification daemon on the session bus, and the accessibility bus.
 # charge_limit_host.py drives the panel menu over com.canonical.dbusmenu and the dialog
 # over AT-SPI and xdotool. Cases: the entries present (presets, a refusal, a firmware reset,
-# the dialog in the light and the dark palette), absent (no thresholds), managed by TLP (a
+# the dialog in the light and the dark palette and at 2x), absent (no thresholds), managed by TLP (a
 # drop-in over /etc/tlp.d through an overlay of /etc) and by UPower (dbusmock's upower with
 # ChargeThresholdEnabled). Screenshots are left in BUILD_DIR/charge-limit-e2e/.
 # Usage: charge-limit-e2e.sh BUILD_DIR. Exit 77 when this machine cannot do it.
@@ -136,6 +136,8 @@ mkdir -p "$XDG_CONFIG_HOME/qt6ct"
 printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
     > "$XDG_CONFIG_HOME/qt6ct/qt6ct.conf"
 QT_QPA_PLATFORMTHEME=qt6ct host dark
+rm -r "$XDG_CONFIG_HOME/qt6ct"
+QT_SCALE_FACTOR=2 host 2x
 
 supplies "$fixtures/two-batteries-discharging"
 host absent

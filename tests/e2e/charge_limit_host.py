@@ -10,7 +10,7 @@ notifications the program posts in dbusmock's notification daemon's log.
 
 Usage: charge_limit_host.py QUENVOR WORK_DIR TREE CASE [SHOT_FOLDER]
 CASE: present (the entries, the presets, a refusal, a firmware reset, the dialog),
-      dark (the dialog in the dark palette), absent, tlp, upower.
+      dark, 2x (the dialog in the dark palette, at twice the scale), absent, tlp, upower.
 Prints what it checked; exits 1 at the first failure.
 """
 import os
@@ -265,9 +265,9 @@ elif case in ("tlp", "upower"):
     click("managed by " + manager)
     run_until(lambda: False, 1)
     check((thresholds("BAT0"), thresholds("BAT1")) == before, "and nothing is written")
-elif case == "dark":
+elif case in ("dark", "2x"):
     open_dialog()
-    shot("charge-limit-dialog-dark.png")
+    shot("charge-limit-dialog-%s.png" % case)
 elif case == "present":
     entries = submenu()
     check(entries == ["Off", "60 %", "80 %", "90 %", "[x] Custom...", "Charge to Full Once"],
