@@ -9,7 +9,7 @@
 # over AT-SPI and xdotool. Cases: the entries present (presets, a refusal, a firmware reset,
 # the dialog in the light and the dark palette and at 2x), absent (no thresholds), managed by TLP (a
 # drop-in over /etc/tlp.d through an overlay of /etc) and by UPower (dbusmock's upower with
-# ChargeThresholdEnabled). Screenshots are left in BUILD_DIR/charge-limit-e2e/.
+# ChargeThresholdEnabled), and without the helper. Screenshots are left in BUILD_DIR/charge-limit-e2e/.
 # Usage: charge-limit-e2e.sh BUILD_DIR. Exit 77 when this machine cannot do it.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -108,6 +108,7 @@ else
     /usr/bin/python3 "$here/charge_helper_stand_in.py" --power-supply-root "$work/tree" \
         --state-folder "$work/helper-state" > "$work/helper.log" 2>&1 &
 fi
+helper_pid=$!
 pids+=($!)
 await_name --system com.vantorel.Quenvor.ChargeLimit1 || fail "the helper did not take its name"
 
@@ -153,6 +154,7 @@ umount /etc
 
 # UPower with a battery whose thresholds it sets.
 /usr/bin/python3 -m dbusmock --system --template upower > "$work/upower.log" 2>&1 &
+upower=$!
 pids+=($!)
 await_name --system org.freedesktop.UPower || fail "dbusmock's upower did not start"
 device=$(dbus-send --system --print-reply=literal --dest=org.freedesktop.UPower \
@@ -162,5 +164,11 @@ dbus-send --system --print-reply --dest=org.freedesktop.UPower "$device" \
     org.freedesktop.DBus.Mock.AddProperty string:org.freedesktop.UPower.Device \
     string:ChargeThresholdEnabled variant:boolean:true > /dev/null
 host upower
+kill "$upower"
+
+# No helper on the bus (not installed).
+kill "$helper_pid"
+wait "$helper_pid" 2> /dev/null || true
+host no-helper
 
 echo "end-to-end: the charge limit's entries, dialog and notifications hold; screenshots in $shots"

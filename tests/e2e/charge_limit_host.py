@@ -10,7 +10,8 @@ notifications the program posts in dbusmock's notification daemon's log.
 
 Usage: charge_limit_host.py QUENVOR WORK_DIR TREE CASE [SHOT_FOLDER]
 CASE: present (the entries, the presets, a refusal, a firmware reset, the dialog),
-      dark, 2x (the dialog in the dark palette, at twice the scale), absent, tlp, upower.
+      dark, 2x (the dialog in the dark palette, at twice the scale), absent, tlp, upower,
+      no-helper (the helper not on the bus).
 Prints what it checked; exits 1 at the first failure.
 """
 import os
@@ -265,6 +266,10 @@ elif case in ("tlp", "upower"):
     click("managed by " + manager)
     run_until(lambda: False, 1)
     check((thresholds("BAT0"), thresholds("BAT1")) == before, "and nothing is written")
+elif case == "no-helper":
+    click("80 %")
+    check(run_until(lambda: "The charge-limit helper is not installed." in told(), 10),
+          "without the helper: " + told().strip().splitlines()[-1])
 elif case in ("dark", "2x"):
     open_dialog()
     shot("charge-limit-dialog-%s.png" % case)
@@ -288,8 +293,10 @@ elif case == "present":
     click("Off")
     check(run_until(lambda: "the charge limit was not changed" in told(), 10),
           "a refusal is told in a notification")
-    check("You are not allowed to change the charge limit" in told() or "not authori" in told(),
-          "with the helper's sentence: " + told().strip().splitlines()[-1])
+    refusal = told().strip().splitlines()[-1]
+    check("BAT0, BAT1: the charge limit was not changed\" \"" in refusal and
+          not refusal.split("not changed\" \"")[1].startswith("\""),
+          "once for both batteries, with the helper's sentence: " + refusal)
     check(thresholds("BAT0") == (75, 80) and thresholds("BAT1") == (None, 80),
           "and nothing is changed")
     check(run_until(lambda: checked_entry() == ["80 %"] and not submenu()[0].startswith("("),
@@ -330,7 +337,7 @@ elif case == "present":
     keys("shift+Tab", "ctrl+a")
     type_text("90")
     keys("Return")
-    check(run_until(lambda: "below the end" in status() or "start" in status().lower(), 10),
+    check(run_until(lambda: status().startswith("BAT0: ") and "BAT1" not in status(), 10),
           "a start above the end: the helper's sentence in the dialog: " + status())
     check(dialog() is not None, "which stays open")
     shot("charge-limit-dialog-refused.png")
@@ -340,8 +347,8 @@ elif case == "present":
     keys("ctrl+a")
     type_text("65")
     keys("Return")
-    check(run_until(lambda: "not allowed" in status() or "authori" in status().lower(), 10),
-          "refused by polkit: told in the dialog: " + status())
+    check(run_until(lambda: status().startswith("BAT0: ") and "\nBAT1: " in status(), 10),
+          "refused by polkit: told in the dialog for both: " + status())
 
     polkit_allows(True)
     keys("Return")
