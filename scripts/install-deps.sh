@@ -21,6 +21,7 @@ program=(
     xdg-utils                    # xdg-open, which opens the log in the desktop's editor
     libsqlite3-dev               # the battery history's database
     libudev-dev                  # the panel icon hears of a charger plugged in or out at once
+    libsystemd-dev               # sd-bus, the charge-limit helper's system bus service and polkit client
 )
 package=(
     dpkg-dev file                # CPack's Debian package: dpkg-shlibdeps finds the dependencies
