@@ -18,7 +18,8 @@ int onAnswer(sd_bus_message* reply, void* data, sd_bus_error* /*error*/) {
     if (const sd_bus_error* failed = sd_bus_message_get_error(reply)) {
         fprintf(stderr, "quenvor-charge-helper: polkit: %s: %s\n", failed->name,
                 failed->message != nullptr ? failed->message : "");
-    } else if (sd_bus_message_read(reply, "(bb", &authorised, &challenge) < 0) {
+    } else if (sd_bus_message_enter_container(reply, 'r', "bba{ss}") < 0 ||
+               sd_bus_message_read(reply, "bb", &authorised, &challenge) < 0) {
         authorised = 0;
     }
     (*answered)(authorised > 0);
