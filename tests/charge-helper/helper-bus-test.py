@@ -59,6 +59,14 @@ class Rig:
     """The bus, polkit, the fake class and the helper's folders, for every case."""
 
     def __init__(self, helper, source):
+        try:
+            self._start(helper, source)
+        except BaseException:
+            print(self.logs())
+            self.close()
+            raise
+
+    def _start(self, helper, source):
         self.helper = helper
         self.work = tempfile.mkdtemp(prefix="charge-helper-")
         os.chmod(self.work, 0o755)
@@ -124,20 +132,39 @@ class Rig:
 
     def logs(self):
         text = ""
-        for name, _ in self.processes:
+        for name, _ in getattr(self, "processes", []):
             with open(os.path.join(self.work, name + ".log")) as f:
                 text += "--- %s:\n%s" % (name, f.read())
         return text
 
     def close(self):
-        for _, process in reversed(self.processes):
+        """Ends everything; returns what the sanitizers reported of the bus-started helper,
+        which ends when its bus does, writing to the bus's log."""
+        helper = None
+        try:
+            daemon = self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+            helper = int(daemon.GetConnectionUnixProcessID(NAME,
+                                                           dbus_interface="org.freedesktop.DBus"))
+        except (AttributeError, dbus.exceptions.DBusException):
+            pass  # not started, or already ended
+        for _, process in reversed(getattr(self, "processes", [])):
             process.terminate()
             try:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
+        for _ in range(200):
+            if helper is None or not os.path.exists("/proc/%d" % helper):
+                break
+            time.sleep(0.05)
+        report = ""
+        if os.path.exists(os.path.join(self.work, "dbus-daemon.log")):
+            with open(os.path.join(self.work, "dbus-daemon.log")) as f:
+                report = "".join(line for line in f
+                                 if "Sanitizer" in line or "runtime error" in line)
         subprocess.call(["fusermount3", "-u", "-z", self.mount], stderr=subprocess.DEVNULL)
         shutil.rmtree(self.work, ignore_errors=True)
+        return report
 
     # Each case starts from the layout, no saved limit, polkit allowing the action.
     def reset(self):
@@ -444,7 +471,10 @@ def main():
         if failures:
             print(rig.logs())
     finally:
-        rig.close()
+        report = rig.close()
+    if report:
+        failures += 1
+        print("FAIL the helper, as the bus started it, under the sanitizers:\n" + report)
     print("%d of %d cases failed" % (failures, len(cases)) if failures else
           "all %d cases passed" % len(cases))
     return 1 if failures else 0
