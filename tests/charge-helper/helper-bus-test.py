@@ -344,7 +344,7 @@ REFUSALS = [
      None),
     ("a battery that is not there", "SetLimit", ("BAT9", 50, 80), "NoSuchBattery",
      "BAT9 is not a battery of this computer.", None),
-    ("a name with a slash", "SetLimit", ("../power_supply/BAT0", 50, 80), "InvalidArgument",
+    ("a name with a slash", "SetLimit", ("BAT0/../BAT1", 50, 80), "InvalidArgument",
      "That is not the name of a battery.", None),
     ("a name ..", "ChargeFullOnce", ("..",), "InvalidArgument",
      "That is not the name of a battery.", None),
