@@ -42,7 +42,7 @@ class FakeDriver(Operations):
     def __init__(self, layout, log):
         self.layout = layout
         self.log = log
-        self.lock = threading.Lock()
+        self.mutex = threading.Lock()
         self.started = time.time()
         self._load()
 
@@ -103,7 +103,7 @@ class FakeDriver(Operations):
         kind, name, attribute = self._split(path)
         if kind == "control":
             return b""
-        with self.lock:
+        with self.mutex:
             if attribute in (START, END) and self.options[name].get("_enodata"):
                 raise FuseOSError(errno.ENODATA)
             data = (self.supplies[name][attribute] + "\n").encode()
@@ -116,7 +116,7 @@ class FakeDriver(Operations):
     def write(self, path, data, offset, fh):
         kind, name, attribute = self._split(path)
         text = data.decode(errors="replace").strip()
-        with self.lock:
+        with self.mutex:
             if kind == "control":
                 self._control(text)
                 return len(data)

@@ -117,7 +117,11 @@ class Rig:
         self.bus = dbus.bus.BusConnection(self.address)
         self._wait(lambda: self.bus.name_has_owner(POLKIT[0]), "the mocked polkitd")
         self.polkit = dbus.Interface(self.bus.get_object(*POLKIT), MOCK)
-        self.helperObject = self.bus.get_object(NAME, PATH)
+
+    @property
+    def helperObject(self):
+        """The helper by its bus name, as the program calls it: started when not running."""
+        return self.bus.get_object(NAME, PATH)
 
     def _spawn(self, name, command):
         log = open(os.path.join(self.work, name + ".log"), "w")
@@ -431,6 +435,32 @@ def clear_limit_forgets_the_saved_limit(rig):
     equal((rig.thresholds("BAT0"), rig.thresholds("BAT1")), ((0, 100), (40, 90)), "after boot")
 
 
+def the_command_line_takes_only_its_own_options(rig):
+    run = subprocess.run([rig.helper, "--help"], capture_output=True, text=True, timeout=10)
+    expect(run.returncode == 0 and run.stdout.startswith("usage: quenvor-charge-helper"),
+           "--help: %r" % (run,))
+    for wrong in (["--bogus"], ["--charger-unplugged"], ["--apply", "--state-folder", rig.state],
+                  ["--apply", "--power-supply-root"]):
+        run = subprocess.run([rig.helper, *wrong], capture_output=True, text=True, timeout=10)
+        equal((run.returncode, run.stderr.count("usage:")), (64, 1), "quenvor-charge-helper %r"
+              % (wrong,))
+    expect(not os.path.exists(rig.state), "a wrong command line made the state folder")
+
+
+def the_helper_ends_when_idle_and_the_bus_starts_it_again(rig):
+    daemon = dbus.Interface(rig.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                            "org.freedesktop.DBus")
+    rig.limits()
+    first = int(daemon.GetConnectionUnixProcessID(NAME))
+    for _ in range(450):
+        if not daemon.NameHasOwner(NAME) and not os.path.exists("/proc/%d" % first):
+            break
+        time.sleep(0.1)
+    expect(not os.path.exists("/proc/%d" % first), "the helper still runs after 45 s idle")
+    equal(rig.limits()["BAT0"], (True, 0, 100, False), "GetLimits from a new helper")
+    expect(int(daemon.GetConnectionUnixProcessID(NAME)) != first, "the same helper answered")
+
+
 CASES = [
     reading_needs_no_authorisation_and_lists_system_batteries_only,
     set_limit_writes_start_first_from_off_and_saves_the_read_back,
@@ -443,7 +473,10 @@ CASES = [
     apply_says_when_the_firmware_keeps_its_own_limit,
     a_corrupt_saved_line_is_skipped_and_the_rest_applied,
     clear_limit_forgets_the_saved_limit,
+    the_command_line_takes_only_its_own_options,
 ]
+# Last, as it waits for the helper's idle time.
+LAST = [the_helper_ends_when_idle_and_the_bus_starts_it_again]
 
 
 def main():
@@ -460,6 +493,7 @@ def main():
     try:
         cases = [(case.__name__, case) for case in CASES]
         cases += [("refusal: " + r[0], lambda rig, r=r: refused(rig, *r[1:])) for r in REFUSALS]
+        cases += [(case.__name__, case) for case in LAST]
         for name, case in cases:
             rig.reset()
             try:

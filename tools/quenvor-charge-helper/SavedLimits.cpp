@@ -155,9 +155,11 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// Creates the folder (mode as given) when it is missing.
+// Creates the folder with exactly that mode, whatever the umask, when it is missing.
 bool makeFolder(const std::string& folder, mode_t mode, std::string& error) {
-    if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) {
+    if (mkdir(folder.c_str(), mode) == 0) {
+        chmod(folder.c_str(), mode);
+    } else if (errno != EEXIST) {
         error = "cannot create " + folder + ": " + strerror(errno);
         return false;
     }
