@@ -15,6 +15,7 @@ RESULT". Writing to MOUNTPOINT/control:
   reboot              every battery back at its defaults (0/100, auto, Standard)
   reset               the whole class back as LAYOUT has it
   ignore-writes NAME  the firmware takes the supply's threshold writes and keeps its own
+  fail-end NAME       every write of the supply's end threshold fails with EIO
 Runs in the foreground until unmounted.
 """
 import errno
@@ -135,6 +136,8 @@ class FakeDriver(Operations):
             return 0
         if attribute not in (START, END):
             return errno.EACCES
+        if attribute == END and self.options[name].get("_fail_end"):
+            return errno.EIO
         try:
             value = int(text)
         except ValueError:
@@ -165,6 +168,8 @@ class FakeDriver(Operations):
             self._load()
         elif len(words) == 2 and words[0] == "ignore-writes":
             self.options[words[1]]["_ignore_writes"] = True
+        elif len(words) == 2 and words[0] == "fail-end":
+            self.options[words[1]]["_fail_end"] = True
 
 
 if __name__ == "__main__":

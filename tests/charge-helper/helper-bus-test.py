@@ -411,6 +411,17 @@ def apply_says_when_the_firmware_keeps_its_own_limit(rig):
     equal(errors, "BAT0: the firmware set the limit back to 100 %\n", "--apply's message")
 
 
+def a_write_the_firmware_refuses_puts_back_what_was_in_effect(rig):
+    rig.control("fail-end BAT0")
+    equal(rig.call("SetLimit", "BAT0", 60, 80),
+          (ERROR + "WriteFailed", "BAT0 did not take the limit 60-80 % (Input/output error)."),
+          "SetLimit")
+    equal(rig.written(), [["BAT0", START, "60", "ok"], ["BAT0", END, "80", "EIO"],
+                          ["BAT0", START, "0", "ok"], ["BAT0", END, "100", "EIO"]], "writes")
+    equal(rig.thresholds("BAT0"), (0, 100), "sysfs")
+    equal(rig.saved(), [], "saved")
+
+
 def a_corrupt_saved_line_is_skipped_and_the_rest_applied(rig):
     os.makedirs(rig.state)
     with open(os.path.join(rig.state, "charge-limits"), "w") as f:
@@ -471,6 +482,7 @@ CASES = [
     charge_to_full_once_keeps_the_saved_limit_until_unplug_or_reboot,
     apply_after_a_reset_writes_every_saved_limit,
     apply_says_when_the_firmware_keeps_its_own_limit,
+    a_write_the_firmware_refuses_puts_back_what_was_in_effect,
     a_corrupt_saved_line_is_skipped_and_the_rest_applied,
     clear_limit_forgets_the_saved_limit,
     the_command_line_takes_only_its_own_options,

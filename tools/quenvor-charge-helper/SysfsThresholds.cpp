@@ -89,6 +89,25 @@ std::string limitText(const Thresholds& limit, bool hasStart) {
                     : std::to_string(limit.end) + " %";
 }
 
+// Writes wanted in the safe order from inEffect; the errno of the first refused write, 0
+// when both went through.
+int writeInOrder(const BatteryEntry& battery, Thresholds inEffect, Thresholds wanted) {
+    int folder = battery.folder.get();
+    std::string start = std::to_string(wanted.start);
+    std::string end = std::to_string(wanted.end);
+    if (!battery.hasStart) {
+        return writeAttribute(folder, endAttribute, end);
+    }
+    bool endFirst = wanted.start >= inEffect.end;
+    int error =
+        writeAttribute(folder, endFirst ? endAttribute : startAttribute, endFirst ? end : start);
+    if (error == 0) {
+        error = writeAttribute(folder, endFirst ? startAttribute : endAttribute,
+                               endFirst ? start : end);
+    }
+    return error;
+}
+
 }  // namespace
 
 OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
@@ -106,10 +125,6 @@ OwnedFd::~OwnedFd() {
     if (fd_ >= 0) {
         close(fd_);
     }
-}
-
-bool writeEndFirst(Thresholds inEffect, Thresholds wanted) {
-    return wanted.start >= inEffect.end;
 }
 
 PowerSupplyRoot::PowerSupplyRoot(const std::string& path)
@@ -188,37 +203,18 @@ std::optional<Thresholds> readThresholds(const BatteryEntry& battery) {
 
 std::optional<Refusal> writeThresholds(const BatteryEntry& battery, Thresholds inEffect,
                                        Thresholds wanted) {
-    int folder = battery.folder.get();
-    std::string start = std::to_string(wanted.start);
-    std::string end = std::to_string(wanted.end);
-    int error = 0;
-    if (!battery.hasStart) {
-        error = writeAttribute(folder, endAttribute, end);
-    } else if (writeEndFirst(inEffect, wanted)) {
-        error = writeAttribute(folder, endAttribute, end);
-        if (error == 0) {
-            error = writeAttribute(folder, startAttribute, start);
-        }
-    } else {
-        error = writeAttribute(folder, startAttribute, start);
-        if (error == 0) {
-            error = writeAttribute(folder, endAttribute, end);
-        }
-    }
+    int error = writeInOrder(battery, inEffect, wanted);
     if (error == 0) {
         return std::nullopt;
     }
-    Refusal refused{HelperError::writeFailed, battery.name + " did not take the limit " +
-                                                  limitText(wanted, battery.hasStart) + " (" +
-                                                  strerror(error) + ")."};
+    // Put back what was in effect where a first write went through (once: a firmware that
+    // refuses this too keeps what it has).
     if (std::optional<Thresholds> now = readThresholds(battery); now && !(*now == inEffect)) {
-        Thresholds back = inEffect;
-        if (!battery.hasStart) {
-            back.start = now->start;
-        }
-        writeThresholds(battery, *now, back);
+        writeInOrder(battery, *now, inEffect);
     }
-    return refused;
+    return Refusal{HelperError::writeFailed, battery.name + " did not take the limit " +
+                                                 limitText(wanted, battery.hasStart) + " (" +
+                                                 strerror(error) + ")."};
 }
 
 std::string currentChoice(const BatteryEntry& battery, const char* attribute) {

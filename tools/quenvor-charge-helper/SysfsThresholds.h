@@ -16,10 +16,6 @@ struct Thresholds {
     bool operator==(const Thresholds&) const = default;
 };
 
-// The interface requires start < end at every step: when the new start is at or above the
-// end in effect, the end is written first, else the start.
-bool writeEndFirst(Thresholds inEffect, Thresholds wanted);
-
 // An open file descriptor, closed with its owner.
 class OwnedFd {
   public:
@@ -77,9 +73,10 @@ class PowerSupplyRoot {
 // read succeeds, and is never written blind.
 std::optional<Thresholds> readThresholds(const BatteryEntry& battery);
 
-// Writes wanted in the safe order, from inEffect. A battery with only an end takes only
-// the end. On a refused write the thresholds read before are put back, as far as the
-// firmware takes them.
+// Writes wanted in the safe order, from inEffect: the interface requires start < end at
+// every step, so when the new start is at or above the end in effect the end is written
+// first, else the start. A battery with only an end takes only the end. On a refused write the
+// thresholds read before are put back, as far as the firmware takes them.
 std::optional<Refusal> writeThresholds(const BatteryEntry& battery, Thresholds inEffect,
                                        Thresholds wanted);
 
