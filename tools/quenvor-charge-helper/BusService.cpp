@@ -61,6 +61,9 @@ int getLimits(sd_bus_message* call, void* data, sd_bus_error* /*error*/) {
 
 enum class Change { Set, FullOnce, Clear };
 
+const Refusal notAuthorised{HelperError::notAuthorized,
+                            "Not authorised to change the charge limit."};
+
 // A change: polkit first, then the action, answered when polkit has answered.
 int change(sd_bus_message* call, Service* service, Change what) {
     service->lastCall = nowMicroseconds();
@@ -74,8 +77,8 @@ int change(sd_bus_message* call, Service* service, Change what) {
     }
     const char* sender = sd_bus_message_get_sender(call);
     if (sender == nullptr) {
-        return sd_bus_reply_method_errorf(call, HelperError::notAuthorized,
-                                          "Not authorised to change the charge limit.");
+        return sd_bus_reply_method_errorf(call, notAuthorised.error, "%s",
+                                          notAuthorised.message.c_str());
     }
     std::string name = battery;
     sd_bus_message_ref(call);
@@ -84,8 +87,7 @@ int change(sd_bus_message* call, Service* service, Change what) {
         --service->waiting;
         service->lastCall = nowMicroseconds();
         if (!authorised) {
-            reply(call, Refusal{HelperError::notAuthorized,
-                                "Not authorised to change the charge limit."});
+            reply(call, notAuthorised);
         } else if (what == Change::Set) {
             reply(call, setLimit(service->paths, name, start, end));
         } else if (what == Change::FullOnce) {
@@ -98,8 +100,8 @@ int change(sd_bus_message* call, Service* service, Change what) {
     if (result < 0) {
         --service->waiting;
         sd_bus_message_unref(call);
-        return sd_bus_reply_method_errorf(call, HelperError::notAuthorized,
-                                          "Not authorised to change the charge limit.");
+        return sd_bus_reply_method_errorf(call, notAuthorised.error, "%s",
+                                          notAuthorised.message.c_str());
     }
     return 1;
 }
