@@ -16,6 +16,7 @@ RESULT". Writing to MOUNTPOINT/control:
   reset               the whole class back as LAYOUT has it
   ignore-writes NAME  the firmware takes the supply's threshold writes and keeps its own
   fail-end NAME       every write of the supply's end threshold fails with EIO
+  not-valid NAME      the start reads back as the end, the firmware's "not valid"
 Runs in the foreground until unmounted.
 """
 import errno
@@ -107,6 +108,8 @@ class FakeDriver(Operations):
         with self.mutex:
             if attribute in (START, END) and self.options[name].get("_enodata"):
                 raise FuseOSError(errno.ENODATA)
+            if attribute == START and self.options[name].get("_not_valid"):
+                attribute = END
             data = (self.supplies[name][attribute] + "\n").encode()
         return data[offset:offset + size]
 
@@ -170,6 +173,8 @@ class FakeDriver(Operations):
             self.options[words[1]]["_ignore_writes"] = True
         elif len(words) == 2 and words[0] == "fail-end":
             self.options[words[1]]["_fail_end"] = True
+        elif len(words) == 2 and words[0] == "not-valid":
+            self.options[words[1]]["_not_valid"] = True
 
 
 if __name__ == "__main__":

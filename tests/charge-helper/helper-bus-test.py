@@ -422,6 +422,12 @@ def a_write_the_firmware_refuses_puts_back_what_was_in_effect(rig):
     equal(rig.saved(), [], "saved")
 
 
+def a_read_back_the_firmware_calls_not_valid_is_returned_and_the_asked_limit_saved(rig):
+    rig.control("not-valid BAT0")
+    equal(rig.call("SetLimit", "BAT0", 60, 80), (80, 80), "SetLimit")
+    equal(rig.saved(), ["limit\tSMP\t5B10W13930\t1234\t60\t80"], "saved")
+
+
 def a_corrupt_saved_line_is_skipped_and_the_rest_applied(rig):
     os.makedirs(rig.state)
     with open(os.path.join(rig.state, "charge-limits"), "w") as f:
@@ -483,6 +489,7 @@ CASES = [
     apply_after_a_reset_writes_every_saved_limit,
     apply_says_when_the_firmware_keeps_its_own_limit,
     a_write_the_firmware_refuses_puts_back_what_was_in_effect,
+    a_read_back_the_firmware_calls_not_valid_is_returned_and_the_asked_limit_saved,
     a_corrupt_saved_line_is_skipped_and_the_rest_applied,
     clear_limit_forgets_the_saved_limit,
     the_command_line_takes_only_its_own_options,

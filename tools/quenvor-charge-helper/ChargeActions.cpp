@@ -48,9 +48,10 @@ ActionResult writeLimit(const OpenBattery& battery, Thresholds limit) {
     return *readBack;
 }
 
-// Turns a write's result into the saved-file change done after it.
+// After a write that went through: saves the limit read back (the firmware's rounding
+// included) where keep is true, or forgets the battery's saved limit.
 ActionResult saveAfter(const HelperPaths& paths, const OpenBattery& battery, ActionResult result,
-                       bool keep) {
+                       bool keep, Thresholds asked = off) {
     const Thresholds* readBack = std::get_if<Thresholds>(&result);
     if (readBack == nullptr) {
         return result;
@@ -61,8 +62,11 @@ ActionResult saveAfter(const HelperPaths& paths, const OpenBattery& battery, Act
     if (saved) {
         BatteryId id = readBatteryId(battery.entry);
         std::erase_if(limits, [&](const SavedLimit& limit) { return limit.id == id; });
+        // QUIRK: some firmware reads back a start at or above the end, meaning "not valid";
+        // what was asked is kept then.
+        bool valid = readBack->start < readBack->end && readBack->end <= 100;
         if (keep) {
-            limits.push_back({id, *readBack});
+            limits.push_back({id, valid ? *readBack : asked});
         }
         saved = saveSavedLimits(paths.stateFolder, limits, error);
     }
@@ -130,7 +134,7 @@ ActionResult setLimit(const HelperPaths& paths, const std::string& battery, std:
             return *refused;
         }
     }
-    return saveAfter(paths, open, result, true);
+    return saveAfter(paths, open, result, true, limit);
 }
 
 ActionResult chargeFullOnce(const HelperPaths& paths, const std::string& battery) {
