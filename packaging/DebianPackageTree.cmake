@@ -1,8 +1,8 @@
 # Run by CPack on the staged tree of the Debian package, before it is packed: strips the
 # programs as Debian's dh_strip does (the debug symbols, and the .comment and .note
 # sections, which no program reads), and adds the package's lintian overrides.
-foreach(program quenvor quenvor-status)
-    set(file ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/${program})
+foreach(program bin/quenvor bin/quenvor-status libexec/quenvor/quenvor-charge-helper)
+    set(file ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${program})
     execute_process(COMMAND ${CPACK_QUENVOR_STRIP} --remove-section=.comment
                             --remove-section=.note --strip-unneeded ${file}
                     RESULT_VARIABLE stripped)

@@ -10,6 +10,13 @@ set(QUENVOR_SCREENSHOT_URL "${QUENVOR_HOMEPAGE}/docs/demo.png" CACHE STRING
 set(QUENVOR_RELEASE_DATE 2026-12-22)
 
 install(TARGETS quenvor quenvor-status RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The charge-limit helper, the one program that runs as root, outside the users' PATH; its
+# system files (D-Bus, polkit, udev, systemd) name it by its installed path, so they are
+# written at install time, for the prefix of that install (packaging/charge-helper/).
+install(TARGETS quenvor-charge-helper RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quenvor)
+install(CODE "set(QUENVOR_CHARGE_HELPER_FILES \"${PROJECT_SOURCE_DIR}/packaging/charge-helper\")
+set(QUENVOR_CHARGE_HELPER_DIR \"${CMAKE_INSTALL_LIBEXECDIR}/quenvor\")
+include(\"${PROJECT_SOURCE_DIR}/packaging/charge-helper/SystemFiles.cmake\")")
 
 # The installed programs, and every library of the project they link, are built with
 # Debian's hardening flags (those of `DEB_BUILD_MAINT_OPTIONS=hardening=+all
@@ -47,7 +54,7 @@ endfunction()
 if(NOT QUENVOR_SANITIZE)
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
     set(hardened)
-    foreach(program quenvor quenvor-status)
+    foreach(program quenvor quenvor-status quenvor-charge-helper)
         quenvor_project_libraries_of(${program} libraries)
         list(APPEND hardened ${program} ${libraries})
         target_link_options(${program} PRIVATE "$<${optimised}:LINKER:-z,relro;LINKER:-z,now>")
@@ -130,4 +137,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libcanberra is loaded at the first sound, not linked, so dpkg-shlibdeps does not see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libcanberra0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, sound-theme-freedesktop")
+# polkit asks the user before the charge-limit helper changes a limit; without it every
+# change is refused.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "polkitd")
+# Purging removes the saved charge limits in /var/lib/quenvor, which the helper makes.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/charge-helper/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

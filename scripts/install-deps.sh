@@ -21,6 +21,7 @@ program=(
     xdg-utils                    # xdg-open, which opens the log in the desktop's editor
     libsqlite3-dev               # the battery history's database
     libudev-dev                  # the panel icon hears of a charger plugged in or out at once
+    libsystemd-dev               # sd-bus, the charge-limit helper's system bus service and polkit client
 )
 package=(
     dpkg-dev file                # CPack's Debian package: dpkg-shlibdeps finds the dependencies
@@ -43,18 +44,23 @@ tests=(
     lintian                      # checking the Debian package as Debian checks one
     groff-base                   # checking the manual pages
     locales                      # the de_DE locale's sources for the decimal-comma test
-    dbus-daemon                  # a private session bus for the notification test
+    dbus-daemon                  # a private session bus for the notification test, a private system
+                                 # bus for the charge-limit helper's tests
     jq                           # the README's status bar line, run by a test
-    python3-fusepy fuse3         # a battery whose attribute file stalls (a FUSE file system), for the slow-battery test
+    python3-fusepy fuse3         # FUSE file systems: a battery whose attribute file stalls (the slow-battery
+                                 # test), and the charge-limit helper's fake threshold driver
     clang libclang-rt-14-dev     # the libFuzzer targets of `make fuzz`
     clang-tidy                   # the bugprone and performance checks of `make test` (.clang-tidy)
     xfce4-panel                  # a real panel with a status tray (StatusNotifierItem and XEmbed) for the panel icon's tests
     umockdev gir1.2-umockdev-1.0 python3-gi  # udev devices and uevents of a fixture, for the icon's A/C change test
-    python3-dbus                 # the panel icon's D-Bus test host
-    python3-dbusmock             # polkitd, UPower and a notification server on private buses, for the charge limit's end-to-end test
+    python3-dbus                 # the panel icon's D-Bus test host; the charge-limit helper's test client
     imagemagick                  # screenshots of the panel (import); the Wayland test's pixels (convert)
     sway swaybg grim qt6-wayland # native Wayland's test: a headless compositor, its background, screenshots, Qt's plugin
     mutter                       # the native Wayland test under a second compositor, headless
+    python3-dbusmock             # a mocked polkitd beside the charge-limit helper on a private system bus; UPower and a notification server for the charge limit's menu test
+    polkitd                      # the real polkitd and pkaction list the installed charge-limit action
+    libxml2-utils                # xmllint: the charge-limit polkit and bus policies against their DTDs
+    systemd                      # systemd-analyze verify on the charge-limit helper's units
 )
 
 case $mode in

@@ -15,13 +15,28 @@ check_tree() {
         echo "$difference"
         bad=1
     fi
-    for f in bin/quenvor bin/quenvor-status; do
+    for f in bin/quenvor bin/quenvor-status libexec/quenvor/quenvor-charge-helper; do
         [ "$(stat -c %a "$root/$f" 2> /dev/null)" = 755 ] || { echo "FAIL: $f is not 0755"; bad=1; }
     done
     while read -r f; do
-        case $f in bin/*) continue ;; esac
+        case $f in bin/* | libexec/*) continue ;; esac
+        # The units that the boot and the sleep targets want are links to the units.
+        if [[ $f == lib/systemd/system/*.wants/* ]]; then
+            [ -L "$root/$f" ] && [ -f "$root/$f" ] ||
+                { echo "FAIL: $f is not a link to a unit"; bad=1; }
+            continue
+        fi
         [ "$(stat -c %a "$root/$f" 2> /dev/null)" = 644 ] || { echo "FAIL: $f is not 0644"; bad=1; }
     done <<< "$expected"
+    # The system files name the helper by one path, that of this tree's prefix (ROOT, or
+    # the end of it when the tree was installed with DESTDIR).
+    local named prefix
+    named=$(grep -h -o -E '(Exec|ExecStart)=[^ ]+|RUN\+="[^ ]+' \
+        "$root"/share/dbus-1/system-services/*.service "$root"/lib/systemd/system/quenvor-*.service \
+        "$root"/lib/udev/rules.d/*quenvor* 2> /dev/null | sed -E 's/^[A-Za-z]+=|^RUN\+="//' | sort -u)
+    prefix=${named%/libexec/quenvor/quenvor-charge-helper}
+    [ -n "$prefix" ] && [ "$prefix" != "$named" ] && [[ $root == *"$prefix" ]] ||
+        { echo "FAIL: the system files name the helper as \"$named\""; bad=1; }
     for f in "$root"/share/icons/hicolor/*x*/apps/*.png; do
         local size=${f#"$root/share/icons/hicolor/"}
         size=${size%%/*}

@@ -29,9 +29,19 @@ done
 version=$("$work/root/usr/bin/quenvor" --version | head -1)
 [[ "$version" == "quenvor $(dpkg-deb -f "$deb" Version) "* ]] ||
     { echo "FAIL: the packaged quenvor says \"$version\""; bad=1; }
-# Nothing to run at install or removal: the package removes cleanly.
-for script in preinst postinst prerm postrm; do
+# Nothing to run at install or removal but the purge of the charge helper's saved limits:
+# removing the package leaves only /var/lib/quenvor, purging it removes that too.
+for script in preinst postinst prerm; do
     dpkg-deb --info "$deb" "$script" > /dev/null 2>&1 && { echo "FAIL: the package has a $script"; bad=1; }
 done
+mkdir -p "$work/system/var/lib/quenvor"
+echo "limit	A	B	C	60	80" > "$work/system/var/lib/quenvor/charge-limits"
+dpkg-deb --ctrl-tarfile "$deb" | tar -x -O ./postrm > "$work/postrm" ||
+    { echo "FAIL: the package has no postrm"; bad=1; }
+purge() { sed "s|/var/lib/quenvor|$work/system/var/lib/quenvor|g" "$work/postrm" | sh -s "$1"; }
+purge remove && [ -f "$work/system/var/lib/quenvor/charge-limits" ] ||
+    { echo "FAIL: removing the package does not keep /var/lib/quenvor"; bad=1; }
+purge purge && [ ! -e "$work/system/var/lib/quenvor" ] && [ -d "$work/system/var/lib" ] ||
+    { echo "FAIL: purging the package does not remove /var/lib/quenvor alone"; bad=1; }
 [ "$bad" -eq 0 ] && echo "package: $(basename "$deb"), Depends: $depends"
 exit $bad

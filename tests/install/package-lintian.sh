@@ -27,8 +27,8 @@ grep -q '^O: quenvor: spelling-error-in-binary ' <<< "$report" ||
 
 dpkg-deb -x "$deb" "$work/root"
 # Lintian has no tag for stack protection: the programs call its check.
-for program in quenvor quenvor-status; do
-    symbols=$(readelf --dyn-syms --wide "$work/root/usr/bin/$program")
+for program in bin/quenvor bin/quenvor-status libexec/quenvor/quenvor-charge-helper; do
+    symbols=$(readelf --dyn-syms --wide "$work/root/usr/$program")
     grep -q ' __stack_chk_fail@' <<< "$symbols" ||
         { echo "FAIL: $program is built without stack protection"; bad=1; }
 done
