@@ -23,6 +23,8 @@ if [ "${2:-}" != "--inside" ]; then
     /usr/bin/python3 -c 'import dbusmock, dbus, gi; gi.require_version("Atspi", "2.0")' \
         2> /dev/null || { echo "skip: python3-dbusmock or python3-pyatspi is not installed"; exit 77; }
     [ -f /usr/share/qt6ct/colors/darker.conf ] || { echo "skip: qt6ct is not installed"; exit 77; }
+    /usr/bin/python3 -c 'import fusepy' 2> /dev/null || { echo "skip: python3-fusepy is not installed"; exit 77; }
+    [ -c /dev/fuse ] || { echo "skip: no /dev/fuse"; exit 77; }
     in_private_mounts "$0" "$build" --inside
     exit $?
 fi
@@ -36,6 +38,8 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
     umount /etc 2> /dev/null || true
+    umount /sys/class/power_supply 2> /dev/null || true
+    umount "$work/mnt" 2> /dev/null || true
     rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
@@ -50,8 +54,34 @@ mkdir -p "$shots"
 
 mount --make-rprivate /
 mount -t tmpfs -o mode=1777 tmpfs /dev/shm
-# The tree that the helper writes and the program reads.
-cp -r "$fixtures/charge-thresholds" "$work/tree"
+# The tree that the helper writes and the program reads: the fixture's supplies served by
+# the helper's own fake driver (a FUSE file system that takes threshold writes as ThinkPad's
+# driver does and resets to 0/100 on "reboot").
+/usr/bin/python3 - "$fixtures/charge-thresholds" > "$work/layout.json" << 'PY'
+import json, os, sys
+layout = {}
+for name in sorted(os.listdir(sys.argv[1])):
+    folder = os.path.join(sys.argv[1], name)
+    attributes = {}
+    for attribute in sorted(os.listdir(folder)):
+        text = open(os.path.join(folder, attribute)).read()
+        if attribute == "uevent":
+            for line in text.splitlines():
+                key, _, value = line.partition("=")
+                if key.startswith("POWER_SUPPLY_") and key != "POWER_SUPPLY_NAME":
+                    attributes.setdefault(key[len("POWER_SUPPLY_"):].lower(), value)
+        else:
+            attributes[attribute] = text.rstrip("\n")
+    layout[name] = attributes
+json.dump(layout, sys.stdout)
+PY
+mkdir -p "$work/mnt"
+/usr/bin/python3 "$here/../charge-helper/fake-charge-driver.py" "$work/mnt" "$work/layout.json" \
+    "$work/writes.log" > "$work/fake-driver.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "$work/mnt/control" ] && break; sleep 0.1; done
+[ -e "$work/mnt/control" ] || fail "the fake driver's tree did not come up"
+tree=$work/mnt/class/power_supply
 supplies() { umount /sys/class/power_supply 2> /dev/null || true; mount --bind "$1" /sys/class/power_supply; }
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
@@ -101,11 +131,11 @@ await_name --system org.freedesktop.PolicyKit1 || fail "dbusmock's polkitd did n
 helper=$(find "$build" -name quenvor-charge-helper -type f -perm -u+x 2> /dev/null | head -1)
 if [ -n "$helper" ]; then
     echo "the helper: $helper"
-    "$helper" --power-supply-root "$work/tree" --state-folder "$work/helper-state" \
+    "$helper" --power-supply-root "$tree" --state-folder "$work/helper-state" \
         > "$work/helper.log" 2>&1 &
 else
     echo "the helper is not built here: its stand-in, tests/e2e/charge_helper_stand_in.py"
-    /usr/bin/python3 "$here/charge_helper_stand_in.py" --power-supply-root "$work/tree" \
+    /usr/bin/python3 "$here/charge_helper_stand_in.py" --power-supply-root "$tree" \
         --state-folder "$work/helper-state" > "$work/helper.log" 2>&1 &
 fi
 helper_pid=$!
@@ -125,11 +155,11 @@ pids+=($!)
 sleep 0.5
 
 host() {
-    /usr/bin/python3 "$here/charge_limit_host.py" "$build/quenvor" "$work" "$work/tree" "$1" \
+    /usr/bin/python3 "$here/charge_limit_host.py" "$build/quenvor" "$work" "$tree" "$1" \
         "$shots" || fail "case $1"
 }
 
-supplies "$work/tree"
+supplies "$tree"
 host present
 
 # The dark palette, as qt6ct gives it to every Qt program.
@@ -144,7 +174,7 @@ supplies "$fixtures/two-batteries-discharging"
 host absent
 
 # TLP's thresholds in a drop-in: /etc/tlp.d of an overlay over /etc.
-supplies "$work/tree"
+supplies "$tree"
 mkdir -p "$work/etc-upper/tlp.d" "$work/etc-work"
 printf '# Charge thresholds for the office.\nSTART_CHARGE_THRESH_BAT0=75\nSTOP_CHARGE_THRESH_BAT0="80"\n' \
     > "$work/etc-upper/tlp.d/50-thresholds.conf"

@@ -304,13 +304,13 @@ elif case == "present":
 
     check("firmware" not in told(), "no firmware reset is told for the limits just set")
 
-    # The firmware puts the thresholds back to 0/100 (after a boot, a resume).
-    for name, value in (("start", 0), ("end", 100)):
-        with open(os.path.join(tree, "BAT0", "charge_control_%s_threshold" % name), "w") as f:
-            f.write("%d\n" % value)
+    # The firmware puts the thresholds back to 0/100 (a boot, a resume).
+    with open(os.path.join(tree, "..", "..", "control"), "w") as f:
+        f.write("reboot")
     submenu()
     reset = "BAT0: the firmware set the limit back to 100 %"
-    check(run_until(lambda: reset in told(), 10), "a reset is told: " + reset)
+    check(run_until(lambda: reset in told(), 10),
+          "a reset is told: %s (%s %s)" % (reset, thresholds("BAT0"), thresholds("BAT1")))
     submenu()
     run_until(lambda: False, 1)
     check(told().count(reset) == 1, "once")
@@ -326,7 +326,7 @@ elif case == "present":
     check(all('""' not in line for line in read_dialog()), "every control has a name")
     check(read_dialog()[:2] == ['label "Battery:": ', 'combo box "All batteries": '],
           "the choice at the top, at All batteries")
-    check(in_effect() == "BAT0: Off (charges to 100 %)\nBAT1: Stops at 80 %",
+    check(in_effect() == "BAT0: Off (charges to 100 %)\nBAT1: Off (charges to 100 %)",
           "what is in effect: " + in_effect())
     shot("charge-limit-dialog.png")
 
@@ -341,7 +341,7 @@ elif case == "present":
           "a start above the end: the helper's sentence in the dialog: " + status())
     check(dialog() is not None, "which stays open")
     shot("charge-limit-dialog-refused.png")
-    check(thresholds("BAT0") == (0, 100), "nothing was written")
+    check(thresholds("BAT0") == (0, 100), "nothing was written to BAT0")
 
     polkit_allows(False)
     keys("ctrl+a")
@@ -352,17 +352,19 @@ elif case == "present":
 
     polkit_allows(True)
     keys("Return")
-    check(run_until(lambda: dialog() is None, 10), "allowed: Enter sets the limit and closes it")
+    check(run_until(lambda: dialog() is None, 10),
+          "allowed: Enter sets the limit and closes it" + (" (%s)" % status() if dialog() else ""))
     check(thresholds("BAT0") == (65, 70) and thresholds("BAT1") == (None, 70),
           "both batteries at the dialog's values: %s %s" % (thresholds("BAT0"), thresholds("BAT1")))
     check(run_until(lambda: checked_entry() == ["Custom..."], 10), "Custom is checked")
 
+    resets = told().count("the firmware set the limit back")
     click("Charge to Full Once")
     check(run_until(lambda: thresholds("BAT0") == (0, 100) and thresholds("BAT1") == (None, 100),
                     10), "Charge to Full Once: 0/100 on both")
     check(run_until(lambda: checked_entry() == ["Off"], 10), "the check mark on Off meanwhile")
     run_until(lambda: False, 1)
-    check(told().count("the firmware set the limit back") == 1,
+    check(told().count("the firmware set the limit back") == resets,
           "and no firmware reset is told for it")
 else:
     fail("no such case")
