@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The charge limit in the real program, as a panel and a keyboard user meet it: under Xvfb
-# in a private mount namespace, a power_supply tree with thresholds mounted over
-# /sys/class/power_supply, a private system bus with dbusmock's polkitd and the charge-limit
-# helper (the built quenvor-charge-helper, bus-started by the test with its own tree and
-# state folder; where it is not built, the stand-in tests/e2e/charge_helper_stand_in.py),
+# in a private mount namespace, the helper's fake driver (a FUSE power_supply class) mounted
+# over /sys/class/power_supply, a private system bus with dbusmock's polkitd and the built
+# quenvor-charge-helper (started by the test on that tree, with a state folder of its own),
 # dbusmock's notification daemon on the session bus, and the accessibility bus.
 # charge_limit_host.py drives the panel menu over com.canonical.dbusmenu and the dialog
-# over AT-SPI and xdotool. Cases: the entries present (presets, a refusal, a firmware reset,
-# the dialog in the light and the dark palette and at 2x), absent (no thresholds), managed by TLP (a
-# drop-in over /etc/tlp.d through an overlay of /etc) and by UPower (dbusmock's upower with
-# ChargeThresholdEnabled), and without the helper. Screenshots are left in BUILD_DIR/charge-limit-e2e/.
+# over AT-SPI and xdotool. Cases: the entries present (presets, a refusal, a firmware
+# reset, Charge to Full Once, the dialog in the light and the dark palette and at 2x),
+# absent (no thresholds), managed by TLP (a drop-in in /etc/tlp.d, through an overlay of
+# /etc) and by UPower (dbusmock's upower with ChargeThresholdEnabled), and the helper
+# missing from the bus. Screenshots are left in BUILD_DIR/charge-limit-e2e/.
 # Usage: charge-limit-e2e.sh BUILD_DIR. Exit 77 when this machine cannot do it.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -128,16 +128,9 @@ await_name() {  # BUS NAME: waits until NAME has an owner on the bus (--system o
 pids+=($!)
 await_name --system org.freedesktop.PolicyKit1 || fail "dbusmock's polkitd did not start"
 
-helper=$(find "$build" -name quenvor-charge-helper -type f -perm -u+x 2> /dev/null | head -1)
-if [ -n "$helper" ]; then
-    echo "the helper: $helper"
-    "$helper" --power-supply-root "$tree" --state-folder "$work/helper-state" \
-        > "$work/helper.log" 2>&1 &
-else
-    echo "the helper is not built here: its stand-in, tests/e2e/charge_helper_stand_in.py"
-    /usr/bin/python3 "$here/charge_helper_stand_in.py" --power-supply-root "$tree" \
-        --state-folder "$work/helper-state" > "$work/helper.log" 2>&1 &
-fi
+helper=$build/quenvor-charge-helper
+[ -x "$helper" ] || fail "no $helper"
+"$helper" --power-supply-root "$tree" --state-folder "$work/helper-state" > "$work/helper.log" 2>&1 &
 helper_pid=$!
 pids+=($!)
 await_name --system com.vantorel.Quenvor.ChargeLimit1 || fail "the helper did not take its name"
