@@ -63,6 +63,7 @@ QtChargeLimits::QtChargeLimits(std::string powerSupplyRoot, std::string tlpFile,
       tlpDropIns_(std::move(tlpDropIns)),
       reader_(std::make_shared<Reader>()) {
     reader_->owner = this;
+    readAnew();  // the first answers have a reading to give once the message loop runs
 }
 
 QtChargeLimits::~QtChargeLimits() {

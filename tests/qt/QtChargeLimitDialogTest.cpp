@@ -141,9 +141,9 @@ TEST_F(QtChargeLimitDialogTest, EveryControlHasAnAccessibleName) {
     EXPECT_GE(controls, 5) << "the choice, two fields, two buttons";
 }
 
-// The thresholds are read on a thread of their own: the first answer is what was read
-// before (nothing), the watcher hears of the reading once the loop runs, and a change in
-// the files is heard of again.
+// The thresholds are read on a thread of their own, from the start: an answer before the
+// loop ran is what was read before (nothing), the watcher hears of the reading once the
+// loop runs, and a change in the files is heard of again.
 TEST(QtChargeLimits, ReadsInTheBackgroundAndTellsOfChanges) {
     ScratchTree tree;
     tree.copyFrom(ownFixture("charge-thresholds"));
