@@ -136,10 +136,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUENVOR_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libcanberra is loaded at the first sound, not linked, so dpkg-shlibdeps does not see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libcanberra0")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, sound-theme-freedesktop")
 # polkit asks the user before the charge-limit helper changes a limit; without it every
 # change is refused.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "polkitd")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, sound-theme-freedesktop, polkitd")
 # Purging removes the saved charge limits in /var/lib/quenvor, which the helper makes.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/charge-helper/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
