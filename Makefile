@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # build otherwise.
 CMAKE_FLAGS ?= -DQUENVOR_WERROR=ON
 
-.PHONY: deps build build-sanitize build-clang test test-plain test-sanitize test-clang tidy run package demo bench format format-check layer-check fuzz clean
+.PHONY: deps build build-sanitize build-clang test test-plain test-sanitize test-clang tidy run install package demo bench format format-check layer-check fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -65,11 +65,26 @@ run:
 	cmake --build build -j $(JOBS) --target quenvor
 	XDG_CONFIG_HOME=$(CURDIR)/build/run/config XDG_STATE_HOME=$(CURDIR)/build/run/state build/quenvor
 
+# Installs the programs and the charge-limit helper's system files under PREFIX (DESTDIR
+# too). The bus, polkit, udev and systemd look for those files under /usr, the default;
+# installed into the running system, udev and systemd are told to read them again.
+PREFIX ?= /usr
+PROGRAMS = quenvor quenvor-status quenvor-charge-helper quenvor-manpages quenvor-changelog
+install:
+	@scripts/install-deps.sh --program
+	$(CONFIGURE_ONCE)
+	cmake --build build -j $(JOBS) --target $(PROGRAMS)
+	cmake --install build --prefix $(PREFIX)
+	@if [ -z "$(DESTDIR)" ] && [ "$$(id -u)" -eq 0 ]; then \
+		udevadm control --reload 2> /dev/null || true; \
+		systemctl daemon-reload 2> /dev/null || true; \
+	fi
+
 # The Debian package, from the install rules: build/quenvor_VERSION_ARCH.deb.
 package:
 	@scripts/install-deps.sh --package
 	$(CONFIGURE)
-	cmake --build build -j $(JOBS) --target quenvor quenvor-status quenvor-manpages quenvor-changelog
+	cmake --build build -j $(JOBS) --target $(PROGRAMS)
 	cd build && cpack -G DEB
 
 # The monitor at work on a simulated laptop; saves build/demo.png. With the program's
