@@ -172,6 +172,8 @@ check(labels == ["Show Quenvor", "Start", "Stop", "Mini Monitor", "Battery Info"
                  "Battery Report", "Configuration", "Start at login", "Keep running when the window is closed",
                  "Exit"], "the menu's entries " + str(labels))
 check(not bool(entries()["Stop"][1].get("enabled", True)), "Stop is disabled without a run")
+check(not bool(entries()["Mini Monitor"][1].get("enabled", True)),
+      "Mini Monitor is disabled without a run")
 click("Start")
 check(run_until(lambda: bool(entries()["Stop"][1].get("enabled", True)) and
                 not bool(entries()["Start"][1].get("enabled", True)), 10),
@@ -199,7 +201,9 @@ check(run_until(lambda: os.path.exists(entry), 10), "Start at login writes the a
 validated = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
 check(validated.returncode == 0 and validated.stdout.strip() == "",
       "desktop-file-validate passes it " + validated.stdout.strip())
-check("Exec=quenvor --in-panel\n" in open(entry).read(), "it starts quenvor --in-panel")
+check("Exec=%s --in-panel\n" % os.path.realpath(quenvor) in open(entry).read(),
+      "it starts this build's quenvor (not on PATH) by its path, in the panel")
+check("Icon=" not in open(entry).read(), "and names no icon, none being installed")
 check(int(entries()["Start at login"][1].get("toggle-state", 0)) == 1, "the mark is set")
 click("Start at login")
 check(run_until(lambda: not os.path.exists(entry), 10), "unchecked, the entry is removed")
@@ -216,6 +220,37 @@ def main_window_mapped():
 check(not main_window_mapped(), "--in-panel shows no window")
 item.Activate(dbus.Int32(10), dbus.Int32(10), dbus_interface=ITEM)
 check(run_until(main_window_mapped, 10), "a click on the icon shows the main window")
+
+
+
+def enabled(label):
+    return bool(entries()[label][1].get("enabled", True))
+
+
+def box_shown(title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
+# The mini monitor from the menu during the run, and Stop while it is open: it closes and
+# the run ends, as the main window's Stop.
+check(enabled("Mini Monitor") and enabled("Stop"), "Mini Monitor and Stop enabled in the run")
+click("Mini Monitor")
+check(run_until(lambda: not enabled("Mini Monitor"), 10), "the mini monitor open: its entry disabled")
+check(enabled("Stop") and enabled("Battery Info") and enabled("Configuration"),
+      "Stop, Battery Info and Configuration enabled with the mini monitor open")
+click("Stop")
+check(run_until(lambda: enabled("Start") and not enabled("Stop"), 10),
+      "Stop with the mini monitor open ends the run")
+check(not enabled("Mini Monitor"), "Mini Monitor disabled outside a run")
+check(run_until(main_window_mapped, 10), "the mini monitor closed, the main window back")
+
+# Battery Report before the first minute of history: a box says so and when it will be.
+click("Battery Report")
+check(run_until(lambda: box_shown("Battery Report"), 10), "Battery Report without a history: a box")
+subprocess.run(["xdotool", "key", "--window", box_shown("Battery Report")[0], "Return"])
+check(run_until(lambda: not box_shown("Battery Report"), 10), "closed with Return")
 
 # The panel restarts: a new watcher gets the icon again.
 watcher.name = None

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "fakes/FakePowerSupplyEvents.h"
 #include "fakes/FakeProgramStart.h"
 #include "fakes/FakeStatusIcon.h"
+#include "history/HistoryRecorder.h"
 #include "mini/MiniMonitorState.h"
 #include "monitor/RunControl.h"
 #include "panel/Autostart.h"
@@ -17,8 +19,10 @@
 #include "panel/PanelIcon.h"
 #include "panel/PanelMenu.h"
 #include "panel/PanelPreferences.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
 #include "resources/MainWindowIds.h"
 #include "support/EngineTest.h"
+#include "support/FixtureTree.h"
 
 namespace {
 
@@ -341,38 +345,254 @@ TEST_F(PanelTest, EachEntryDoesWhatItsButtonDoes) {
     }
 }
 
-TEST_F(PanelTest, EntriesEnabledAsTheMainWindowsControls) {
-    const auto enabled = [&] {
-        return std::vector<bool>{
-            icon.enabled[ENTRY_START],        icon.enabled[ENTRY_STOP],
-            icon.enabled[ENTRY_MINI_MONITOR], icon.enabled[ENTRY_BATTERY_INFO],
-            icon.enabled[ENTRY_SYSTEM_INFO],  icon.enabled[ENTRY_CONFIGURATION]};
-    };
-    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, true, true, true})) << "stopped";
-    icon.handler(ENTRY_START);
-    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, true, true, true, true})) << "running";
-    Stop(window);  // the main window's own button: the menu follows it too
-    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, true, true, true})) << "stopped";
-    Start(window);
-    miniWindow = 0x3000;  // the mini monitor stands in for the hidden main window
-    refreshPanelMenu();
-    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false, false, false}))
-        << "mini monitor open";
+// A battery for a run, discharging at 15453 mW.
+FakeBatteryDriver::Interface runBattery() {
+    FakeBatteryDriver::Interface interface;
+    interface.setText(BatteryInformationLevel::BatteryManufactureName, u"LGC");
+    BatteryInformation info{};
+    info.Capabilities = BATTERY_SYSTEM_BATTERY;
+    info.FullChargedCapacity = 1000;
+    interface.setInformation(info);
+    interface.status = BatteryStatus{BATTERY_DISCHARGING, 500, 11558, -15453};
+    return interface;
 }
 
-TEST_F(PanelTest, BatteryReportRunsTheStatusReaderBesideElseOnPath) {
+TEST_F(PanelTest, EachEntryEnabledExactlyWhenItsActionCanHappen) {
+    enum Situation {
+        NoRun,
+        RunWithBattery,
+        MiniOpen,
+        RunWithoutBattery,
+        ReportBeingMade,
+        ConfigurationElsewhere
+    };
+    constexpr int entryIds[] = {ENTRY_SHOW,           ENTRY_START,         ENTRY_STOP,
+                                ENTRY_MINI_MONITOR,   ENTRY_BATTERY_INFO,  ENTRY_SYSTEM_INFO,
+                                ENTRY_BATTERY_REPORT, ENTRY_CONFIGURATION, ENTRY_START_AT_LOGIN,
+                                ENTRY_KEEP_RUNNING,   ENTRY_EXIT};
+    const struct {
+        const char* situation;
+        Situation kind;
+        // Show, Start, Stop, Mini Monitor, Battery Info, System Info, Battery Report,
+        // Configuration, Start at login, Keep running, Exit
+        std::vector<bool> enabled;
+    } cases[] = {
+        {"outside a run", NoRun, {1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1}},
+        {"a run with a battery", RunWithBattery, {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"the mini monitor open", MiniOpen, {1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1}},
+        {"a run without a battery", RunWithoutBattery, {1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1}},
+        {"a report being made", ReportBeingMade, {1, 1, 0, 0, 1, 1, 0, 1, 1, 1, 1}},
+        {"XDG_CONFIG_HOME elsewhere", ConfigurationElsewhere, {1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        reset();
+        if (c.kind == ConfigurationElsewhere) {
+            files.configurationFolder = "/work/quenvor/build/run/config";
+        }
+        if (c.kind == RunWithBattery || c.kind == MiniOpen) {
+            driver.interfaces = {runBattery()};
+        }
+        startPanel();
+        windows.procedures[window] = mainWindowProc;
+        if (c.kind == RunWithBattery || c.kind == MiniOpen || c.kind == RunWithoutBattery) {
+            icon.handler(ENTRY_START);
+        }
+        if (c.kind == MiniOpen) {
+            icon.handler(ENTRY_MINI_MONITOR);
+            ASSERT_NE(miniWindow, noWindow) << c.situation;
+        }
+        if (c.kind == ReportBeingMade) {
+            icon.handler(ENTRY_BATTERY_REPORT);
+        }
+        icon.handler(StatusIcon::menuOpening);
+        std::vector<bool> enabled;
+        for (const int id : entryIds) {
+            enabled.push_back(icon.enabled.at(id));
+        }
+        EXPECT_EQ(enabled, c.enabled) << c.situation;
+        for (const auto& ended : programs.pending) {
+            ended(ProgramEnd{true, 0, ""});  // the report made: the next case starts afresh
+        }
+        EXPECT_TRUE(boxes.shown.empty()) << c.situation;
+    }
+}
+
+TEST_F(PanelTest, StopWithTheMiniMonitorOpenClosesItThenEndsTheRun) {
+    driver.interfaces = {runBattery()};
+    windows.procedures[window] = mainWindowProc;
+    icon.handler(ENTRY_START);
+    icon.handler(ENTRY_MINI_MONITOR);
+    const WindowHandle mini = miniWindow;
+    ASSERT_NE(mini, noWindow);
+    EXPECT_FALSE(windows.visible[window]) << "the mini monitor stands in for the main window";
+    windows.calls.clear();
+    icon.handler(ENTRY_STOP);
+    EXPECT_EQ(monitorState.runState, Stopped);
+    EXPECT_FALSE(monitorState.runSlotSet);
+    EXPECT_EQ(miniWindow, noWindow);
+    EXPECT_EQ(windows.procedures.count(mini), 0u) << "the mini window is gone";
+    EXPECT_TRUE(windows.visible[window]) << "the main window is back, as after the mini monitor";
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_FALSE(windows.calls.empty());
+    EXPECT_EQ(windows.calls.front(), "destroy") << "the mini monitor closes before the run ends";
+    EXPECT_TRUE(icon.enabled[ENTRY_START]);
+    EXPECT_FALSE(icon.enabled[ENTRY_STOP]);
+    EXPECT_FALSE(icon.enabled[ENTRY_MINI_MONITOR]);
+}
+
+constexpr const char* reportFile = "/home/user/.local/state/quenvor/battery-report.html";
+
+// "Battery Report" from the menu on a history in a scratch folder (real SQLite): each
+// way it can fail ends in one box that says why and what to do.
+class BatteryReportTest : public PanelTest {
+  protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        ports.historyStore = &store;
+        historyRecorder = HistoryRecorderState{};
+    }
+    void TearDown() override {
+        historyRecorder = HistoryRecorderState{};
+        PanelTest::TearDown();
+    }
+
+    // A minute of one battery in the history.
+    void recordAMinute() {
+        HistoryBatteryReading battery;
+        battery.uniqueId = "LGC-1";
+        battery.hasCharge = true;
+        battery.percentTenths = 500;
+        ASSERT_EQ(store.write({HistoryMinute{1'699'999'920, {battery}}}), HistoryWrite::Written);
+    }
+
+    // The reader's end, as the program start reports it.
+    void readerEnds(const ProgramEnd& end) {
+        ASSERT_EQ(programs.pending.size(), 1u);
+        auto ended = programs.pending.front();
+        programs.pending.clear();
+        ended(end);
+    }
+
+    std::string onlyBox() {
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        return boxes.shown.empty() ? std::string() : boxes.shown.front().text;
+    }
+
+    ScratchTree scratch;
+    SqliteHistoryStore store{scratch.path() + "/history.sqlite"};
+};
+
+TEST_F(BatteryReportTest, RunsTheStatusReaderBesideElseOnPathThenOpensTheReport) {
+    recordAMinute();
     files.files["/opt/quenvor/quenvor-status"] = "";
     icon.handler(ENTRY_BATTERY_REPORT);
+    EXPECT_FALSE(icon.enabled[ENTRY_BATTERY_REPORT]) << "one report at a time";
+    icon.handler(ENTRY_BATTERY_REPORT);  // a second choice while it is made: nothing
+    readerEnds(ProgramEnd{true, 0, ""});
+    EXPECT_TRUE(icon.enabled[ENTRY_BATTERY_REPORT]) << "again once the reader has ended";
     files.files.erase("/opt/quenvor/quenvor-status");
     icon.handler(ENTRY_BATTERY_REPORT);
-    EXPECT_EQ(programs.started,
-              (std::vector<FakeProgramStart::Started>{{"/opt/quenvor/quenvor-status", {"--report"}},
-                                                      {"quenvor-status", {"--report"}}}));
-    programs.fails = true;
-    icon.handler(ENTRY_BATTERY_REPORT);
-    EXPECT_EQ(diagnostics.lines,
-              (std::vector<std::string>{"quenvor: cannot start quenvor-status --report"}));
+    readerEnds(ProgramEnd{true, 0, ""});
+    EXPECT_EQ(programs.started, (std::vector<FakeProgramStart::Started>{
+                                    {"/opt/quenvor/quenvor-status", {"--report", reportFile}},
+                                    {"quenvor-status", {"--report", reportFile}}}));
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{reportFile, reportFile}));
+    shell.pending[0](true);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(BatteryReportTest, EachFailureSaysWhyAndWhatToDo) {
+    const struct {
+        const char* situation;
+        bool hasHistory;
+        bool pendingMinute;  // the recorder holds this minute's first reading
+        bool readerMissing;
+        ProgramEnd end;
+        bool openFails;
+        std::vector<std::string> saying;
+    } cases[] = {
+        {"the status reader not found",
+         true,
+         false,
+         true,
+         {},
+         false,
+         {"quenvor-status", "neither beside Quenvor (/opt/quenvor) nor on PATH", "make"}},
+        // Local time 10:20:30: the minute ends at 10:20:60 - 30 s, a reading a minute later.
+        {"no history yet",
+         false,
+         false,
+         false,
+         {},
+         false,
+         {"no battery history to report yet", "once the minute has ended", "by about 10:23"}},
+        {"no history yet, the first minute held",
+         false,
+         true,
+         false,
+         {},
+         false,
+         {"no battery history to report yet", "by about 10:22"}},
+        {"the report not written",
+         true,
+         false,
+         false,
+         {true, 1,
+          "quenvor-status: the report cannot be written to " + std::string(reportFile) +
+              ": Permission denied\n"},
+         false,
+         {"could not be made: the report cannot be written to", "Permission denied",
+          "/home/user/.local/state/quenvor can be written"}},
+        {"the reader killed",
+         true,
+         false,
+         false,
+         {true, -1, ""},
+         false,
+         {"could not be made (quenvor-status exited with status -1)"}},
+        {"xdg-open failed",
+         true,
+         false,
+         false,
+         {true, 0, ""},
+         true,
+         {"written to\n" + std::string(reportFile), "xdg-open failed", "web browser"}},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        programs = FakeProgramStart();
+        shell = FakeShellOpen();
+        ScratchTree folder;
+        SqliteHistoryStore history(folder.path() + "/history.sqlite");
+        ports.historyStore = &history;
+        historyRecorder = HistoryRecorderState{};
+        if (c.hasHistory) {
+            HistoryBatteryReading battery;
+            battery.uniqueId = "LGC-1";
+            ASSERT_EQ(history.write({HistoryMinute{1'699'999'920, {battery}}}),
+                      HistoryWrite::Written);
+        }
+        if (c.pendingMinute) {
+            historyRecorder.pending.push_back(HistoryMinute{1'699'999'920, {}});
+        }
+        programs.fails = c.readerMissing;
+        icon.handler(ENTRY_BATTERY_REPORT);
+        if (!programs.pending.empty()) {
+            readerEnds(c.end);
+        }
+        if (!shell.pending.empty()) {
+            shell.pending.front()(!c.openFails);
+        }
+        const std::string text = onlyBox();
+        for (const std::string& part : c.saying) {
+            EXPECT_NE(text.find(part), std::string::npos)
+                << c.situation << ": \"" << part << "\" not in:\n"
+                << text;
+        }
+        EXPECT_EQ(programs.started.empty(), !c.hasHistory || c.readerMissing) << c.situation;
+        EXPECT_TRUE(icon.enabled[ENTRY_BATTERY_REPORT]) << c.situation << ": it can be tried again";
+    }
+    ports.historyStore = &store;
 }
 
 TEST_F(PanelTest, ClickShowsAndRaisesTheProgramsWindow) {
@@ -429,13 +649,105 @@ TEST_F(PanelTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
               "Type=Application\n"
               "Name=Quenvor\n"
               "Comment=Battery charge in the panel, from login on\n"
-              "Exec=quenvor --in-panel\n"
-              "Icon=com.vantorel.quenvor\n"
+              "Exec=/opt/quenvor/quenvor --in-panel\n"
               "Terminal=false\n"
               "X-GNOME-Autostart-enabled=true\n");
+    EXPECT_TRUE(icon.checked[ENTRY_START_AT_LOGIN]);
     icon.handler(ENTRY_START_AT_LOGIN);
     EXPECT_EQ(files.files.count(autostartFile), 0u);
     EXPECT_FALSE(icon.checked[ENTRY_START_AT_LOGIN]);
+}
+
+// Exec= and Icon= of the entry for where the running program stands.
+TEST_F(PanelTest, AutostartEntryStartsTheProgramThatIsRunning) {
+    constexpr const char* installedIcon =
+        "/opt/quenvor/../share/icons/hicolor/scalable/apps/com.vantorel.quenvor.svg";
+    const struct {
+        const char* situation;
+        const char* onPath;  // the resolved quenvor found on PATH; "" none
+        bool iconInstalled;
+        const char* folder;  // the executable's folder resolved; "" as it is
+        const char* exec;
+        const char* icon;  // "" no Icon= line
+    } cases[] = {
+        {"installed, and the one on PATH", "/opt/quenvor/quenvor", true, "", "quenvor",
+         "com.vantorel.quenvor"},
+        {"on PATH through a symlink", "/usr/lib/quenvor/quenvor", false, "/usr/lib/quenvor/quenvor",
+         "quenvor", ""},
+        {"a build folder, nothing installed", "", false, "", "/opt/quenvor/quenvor", ""},
+        {"a build folder beside an installed one", "/usr/bin/quenvor", false, "",
+         "/opt/quenvor/quenvor", ""},
+        {"installed elsewhere than PATH finds", "/usr/bin/quenvor", true, "",
+         "/opt/quenvor/quenvor", "/opt/share/icons/hicolor/scalable/apps/com.vantorel.quenvor.svg"},
+        {"a folder with a space and a dollar", "", false, "/home/user/my $builds/quenvor",
+         "\"/home/user/my \\\\$builds/quenvor\"", ""},
+        {"a folder with a percent sign", "", false, "/home/user/100%/quenvor",
+         "/home/user/100%%/quenvor", ""},
+    };
+    for (const auto& c : cases) {
+        files = FakeFileSystem();
+        if (c.onPath[0] != '\0') {
+            files.onPath["quenvor"] = c.onPath;
+        }
+        if (c.iconInstalled) {
+            files.files[installedIcon] = "<svg/>";
+            files.links[installedIcon] =
+                "/opt/share/icons/hicolor/scalable/apps/com.vantorel.quenvor.svg";
+        }
+        if (c.folder[0] != '\0') {
+            files.links["/opt/quenvor/quenvor"] = c.folder;
+        }
+        const std::string text = autostartEntryText();
+        EXPECT_NE(text.find(std::string("\nExec=") + c.exec + " --in-panel\n"), std::string::npos)
+            << c.situation << ":\n"
+            << text;
+        if (c.icon[0] == '\0') {
+            EXPECT_EQ(text.find("Icon="), std::string::npos) << c.situation << ":\n" << text;
+        } else {
+            EXPECT_NE(text.find(std::string("\nIcon=") + c.icon + "\n"), std::string::npos)
+                << c.situation << ":\n"
+                << text;
+        }
+    }
+}
+
+// Where no session reads the entry (XDG_CONFIG_HOME elsewhere, as under `make run`), the
+// entry says so, is disabled and never shows a check mark, whatever the preferences hold.
+TEST_F(PanelTest, StartAtLoginDisabledWhereNoSessionReadsTheEntry) {
+    const struct {
+        const char* situation;
+        const char* configuration;
+        bool linkedToOwn;  // the folder is the user's own by another name
+        bool read;
+    } cases[] = {
+        {"the user's own", "/home/user/.config", false, true},
+        {"make run's folder", "/src/quenvor/build/run/config", false, false},
+        {"a symlink to the user's own", "/home/user/cfg", true, true},
+    };
+    for (const auto& c : cases) {
+        reset();
+        files.configurationFolder = c.configuration;
+        if (c.linkedToOwn) {
+            files.links[c.configuration] = "/home/user/.config";
+        }
+        files.files[std::string(c.configuration) + "/quenvor/quenvor.conf"] =
+            "start-at-login=true\n";
+        startPanel();
+        const auto entry = std::find_if(icon.menu.begin(), icon.menu.end(),
+                                        [](const auto& e) { return e.id == ENTRY_START_AT_LOGIN; });
+        ASSERT_NE(entry, icon.menu.end());
+        EXPECT_EQ(entry->text, c.read ? "Start at login"
+                                      : "Start at login (not here: XDG_CONFIG_HOME is not "
+                                        "~/.config)")
+            << c.situation;
+        EXPECT_EQ(icon.enabled[ENTRY_START_AT_LOGIN], c.read) << c.situation;
+        EXPECT_EQ(icon.checked[ENTRY_START_AT_LOGIN], c.read) << c.situation;
+        const std::string entryFile =
+            std::string(c.configuration) + "/autostart/com.vantorel.quenvor.desktop";
+        icon.handler(ENTRY_START_AT_LOGIN);  // a menu shown before: nothing where unread
+        EXPECT_EQ(files.files.count(entryFile), 0u) << c.situation;
+        EXPECT_FALSE(icon.checked[ENTRY_START_AT_LOGIN]) << c.situation;
+    }
 }
 
 TEST_F(PanelTest, BrokenAutostartFolderGivesOneLineAndNoBox) {
