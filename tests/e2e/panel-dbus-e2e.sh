@@ -27,6 +27,11 @@ chmod 700 "$work/runtime"
 # The configuration folder is the (scratch) user's own, where a session reads autostart.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/state
 export XDG_RUNTIME_DIR=$work/runtime
+# A desktop whose opener fails: Battery Report must then say so, naming the file.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$1" >> "%s/xdg-open.log"\nexit 4\n' "$work" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH=$work/bin:$PATH
 unset DBUS_SESSION_BUS_ADDRESS
 
 . "$here/../../scripts/xvfb.sh"

@@ -233,6 +233,12 @@ def box_shown(title):
     return found.stdout.split()
 
 
+def close_box(title):
+    """Return in the box, focused first: a box that opens later than a click is not."""
+    window = box_shown(title)[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "Return"])
+
+
 # The mini monitor from the menu during the run, and Stop while it is open: it closes and
 # the run ends, as the main window's Stop.
 check(enabled("Mini Monitor") and enabled("Stop"), "Mini Monitor and Stop enabled in the run")
@@ -246,10 +252,27 @@ check(run_until(lambda: enabled("Start") and not enabled("Stop"), 10),
 check(not enabled("Mini Monitor"), "Mini Monitor disabled outside a run")
 check(run_until(main_window_mapped, 10), "the mini monitor closed, the main window back")
 
-# Battery Report before the first minute of history: a box says so and when it will be.
+# Battery Report: before the first minute of history a box says so (should the run have
+# crossed a minute, the report is made and the failing opener ends in a box too).
 click("Battery Report")
-check(run_until(lambda: box_shown("Battery Report"), 10), "Battery Report without a history: a box")
-subprocess.run(["xdotool", "key", "--window", box_shown("Battery Report")[0], "Return"])
+check(run_until(lambda: box_shown("Battery Report"), 10), "Battery Report that cannot show: a box")
+close_box("Battery Report")
+check(run_until(lambda: not box_shown("Battery Report"), 10), "closed with Return")
+# With three days of history the status reader writes the report, the desktop's opener
+# gets the file and fails, and a box says so.
+report = os.path.join(os.environ["XDG_STATE_HOME"], "quenvor", "battery-report.html")
+opened = os.path.join(work, "xdg-open.log")
+if os.path.exists(opened):
+    os.remove(opened)
+subprocess.run([os.path.join(os.path.dirname(quenvor), "quenvor-history-generator"),
+                os.path.join(os.environ["XDG_STATE_HOME"], "quenvor", "history.sqlite"), "3", "1"],
+               env=env, check=True, stdout=subprocess.DEVNULL)
+click("Battery Report")
+check(run_until(lambda: os.path.exists(opened), 20) and os.path.getsize(report) > 0,
+      "with a history the report is written and handed to xdg-open")
+check(open(opened).read() == report + "\n", "the report's own file: " + open(opened).read().strip())
+check(run_until(lambda: box_shown("Battery Report"), 10), "the failing opener ends in a box")
+close_box("Battery Report")
 check(run_until(lambda: not box_shown("Battery Report"), 10), "closed with Return")
 
 # The panel restarts: a new watcher gets the icon again.
