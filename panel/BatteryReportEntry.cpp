@@ -7,6 +7,7 @@
 #include "history/HistoryRecorder.h"
 #include "monitor/BackgroundReading.h"
 #include "monitor/MonitorState.h"
+#include "monitor/RunControl.h"
 #include "panel/PanelMenu.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -16,6 +17,7 @@
 #include "platform/ProgramStart.h"
 #include "platform/ShellOpen.h"
 #include "storage/OwnFiles.h"
+#include "storage/Settings.h"
 
 namespace {
 
@@ -50,8 +52,10 @@ void tellNoHistoryYet() {
     const std::int64_t firstMinute = historyRecorder.pending.empty()
                                          ? now - now % 60
                                          : historyRecorder.pending.front().minuteStart;
-    const std::int64_t readingGap =
-        monitorState.runState == Running ? 0 : static_cast<std::int64_t>(readingIntervalMs / 1000);
+    const std::uint32_t gapMs = monitorState.runState == Running
+                                    ? sampleIntervalMs(settings.record.sampleTimeSec)
+                                    : readingIntervalMs;
+    const std::int64_t readingGap = (static_cast<std::int64_t>(gapMs) + 999) / 1000;
     const std::int64_t ready = firstMinute + 60 + readingGap;
     tellUser(
         "There is no battery history to report yet.\n\nQuenvor writes the history a minute "
@@ -94,7 +98,8 @@ void reportMade(const std::string& path, const std::string& program, const Progr
                  (why.empty() ? std::string(" (") + statusReader + " exited with status " +
                                     std::to_string(end.exitStatus) + ")"
                               : ": " + why) +
-                 ".\n\nSee that the folder " + path.substr(0, path.rfind('/')) +
+                 ".\n\nSee that the folder " +
+                 path.substr(0, path.rfind(ports.fileSystem->pathSeparator())) +
                  " can be written, then choose Battery Report again.");
         return;
     }

@@ -502,61 +502,48 @@ TEST_F(BatteryReportTest, RunsTheStatusReaderBesideElseOnPathThenOpensTheReport)
 }
 
 TEST_F(BatteryReportTest, EachFailureSaysWhyAndWhatToDo) {
-    const struct {
+    struct Case {
         const char* situation;
-        bool hasHistory;
-        bool pendingMinute;  // the recorder holds this minute's first reading
-        bool readerMissing;
-        ProgramEnd end;
-        bool openFails;
+        bool hasHistory = true;
+        bool pendingMinute = false;  // the recorder holds this minute's first reading
+        float runSampleSec = 0.0f;   // the sample time of a run in progress; 0 none
+        bool readerMissing = false;
+        ProgramEnd end{};
+        bool openFails = false;
         std::vector<std::string> saying;
-    } cases[] = {
-        {"the status reader not found",
-         true,
-         false,
-         true,
-         {},
-         false,
-         {"quenvor-status", "neither beside Quenvor (/opt/quenvor) nor on PATH", "make"}},
-        // Local time 10:20:30: the minute ends at 10:20:60 - 30 s, a reading a minute later.
-        {"no history yet",
-         false,
-         false,
-         false,
-         {},
-         false,
-         {"no battery history to report yet", "once the minute has ended", "by about 10:23"}},
-        {"no history yet, the first minute held",
-         false,
-         true,
-         false,
-         {},
-         false,
-         {"no battery history to report yet", "by about 10:22"}},
-        {"the report not written",
-         true,
-         false,
-         false,
-         {true, 1,
-          "quenvor-status: the report cannot be written to " + std::string(reportFile) +
-              ": Permission denied\n"},
-         false,
-         {"could not be made: the report cannot be written to", "Permission denied",
-          "/home/user/.local/state/quenvor can be written"}},
-        {"the reader killed",
-         true,
-         false,
-         false,
-         {true, -1, ""},
-         false,
-         {"could not be made (quenvor-status exited with status -1)"}},
-        {"xdg-open failed",
-         true,
-         false,
-         false,
-         {true, 0, ""},
-         true,
-         {"written to\n" + std::string(reportFile), "xdg-open failed", "web browser"}},
+    };
+    const std::string notWritten = "quenvor-status: the report cannot be written to " +
+                                   std::string(reportFile) + ": Permission denied\n";
+    const Case cases[] = {
+        {.situation = "the status reader not found",
+         .readerMissing = true,
+         .saying = {"quenvor-status", "neither beside Quenvor (/opt/quenvor) nor on PATH", "make"}},
+        // Local time 10:20:30: the minute ends 30 s on, the reading a minute after that.
+        {.situation = "no history yet",
+         .hasHistory = false,
+         .saying = {"no battery history to report yet", "once the minute has ended",
+                    "by about 10:23"}},
+        {.situation = "no history yet, the first minute held",
+         .hasHistory = false,
+         .pendingMinute = true,
+         .saying = {"no battery history to report yet", "by about 10:22"}},
+        // In a run the minute goes at the first sample after it.
+        {.situation = "no history yet, in a run of 5-minute samples",
+         .hasHistory = false,
+         .pendingMinute = true,
+         .runSampleSec = 300.0f,
+         .saying = {"by about 10:26"}},
+        {.situation = "the report not written",
+         .end = {true, 1, notWritten},
+         .saying = {"could not be made: the report cannot be written to", "Permission denied",
+                    "/home/user/.local/state/quenvor can be written"}},
+        {.situation = "the reader killed",
+         .end = {true, -1, ""},
+         .saying = {"could not be made (quenvor-status exited with status -1)"}},
+        {.situation = "xdg-open failed",
+         .end = {true, 0, ""},
+         .openFails = true,
+         .saying = {"written to\n" + std::string(reportFile), "xdg-open failed", "web browser"}},
     };
     for (const auto& c : cases) {
         boxes.shown.clear();
@@ -575,6 +562,8 @@ TEST_F(BatteryReportTest, EachFailureSaysWhyAndWhatToDo) {
         if (c.pendingMinute) {
             historyRecorder.pending.push_back(HistoryMinute{1'699'999'920, {}});
         }
+        monitorState.runState = c.runSampleSec > 0.0f ? Running : Stopped;
+        settings.record.sampleTimeSec = c.runSampleSec;
         programs.fails = c.readerMissing;
         icon.handler(ENTRY_BATTERY_REPORT);
         if (!programs.pending.empty()) {
