@@ -114,16 +114,18 @@ def tooltip(p):
 
 
 p = props()
-check(str(p["Id"]) == "quenvor", "Id is quenvor: " + str(p["Id"]))
-check(str(p["Title"]) != "", "Title is set: " + str(p["Title"]))
+check(str(p["Id"]) == "Quenvor", "Id is Quenvor: " + str(p["Id"]))
+check(str(p["Title"]) == "Quenvor", "Title is Quenvor: " + str(p["Title"]))
 check(str(p["Status"]) == "Active", "Status is Active")
 sizes = sorted(int(w) for w, h, _ in p["IconPixmap"])
 check(16 in sizes and 22 in sizes and 32 in sizes, "IconPixmap at the panel sizes " + str(sizes))
 print("tooltip: " + tooltip(p))
-check("Quenvor: 58% charge" in tooltip(p) and "remaining" in tooltip(p),
-      "the tooltip shows the charge and the time left on battery")
-check("Battery 1: 50%, 10000 mW" in tooltip(p) and "Battery 2:" in tooltip(p),
-      "the tooltip has a line for each battery")
+check(tooltip(p).startswith("Quenvor\n58 %, estimating..."),
+      "the tooltip's title, the charge, and no estimate yet in the first minutes")
+check("\nBattery 1: 50 %, discharging, 10.0 W\n" in tooltip(p) and
+      "\nBattery 2: 75 %, discharging, " in tooltip(p),
+      "the tooltip has a line for each battery, its state and rate in watts")
+check(tooltip(p).endswith("\nWireless Mouse: 10 %|"), "and one for the mouse's battery")
 green, red = fill_colours(p)
 check(red > 0 and green == 0, "the fill is red on battery (%d red pixels)" % red)
 
@@ -137,7 +139,7 @@ def plug(online):
         testbed.set_property(devices[name], "POWER_SUPPLY_STATUS", status)
     sent = time.monotonic()
     testbed.uevent(devices["AC"], "change")
-    want = "on A/C power" if online else "remaining"
+    want = "charging" if online else "estimating..."
     # Well before the minute timer: only the event can have refreshed the icon.
     shown = run_until(lambda: want in tooltip(props()), 10)
     return shown, time.monotonic() - sent
@@ -170,7 +172,7 @@ def click(label):
 labels = [label for label in entries() if label]
 check(labels == ["Show Quenvor", "Start", "Stop", "Mini Monitor", "Battery Info", "System Info",
                  "Battery Report", "Configuration", "Start at login", "Keep running when the window is closed",
-                 "Exit"], "the menu's entries " + str(labels))
+                 "Show Percentage", "Exit"], "the menu's entries " + str(labels))
 check(not bool(entries()["Stop"][1].get("enabled", True)), "Stop is disabled without a run")
 click("Start")
 check(run_until(lambda: bool(entries()["Stop"][1].get("enabled", True)) and
@@ -181,6 +183,11 @@ conf = os.path.join(os.environ["XDG_CONFIG_HOME"], "quenvor", "quenvor.conf")
 check(run_until(lambda: int(entries()["Keep running when the window is closed"][1]
                            .get("toggle-state", 0)) == 1, 10), "the check mark is set")
 check("keep-running-when-closed=true" in open(conf).read(), "and stored in quenvor.conf")
+before = props()["IconPixmap"]
+click("Show Percentage")
+check(run_until(lambda: int(entries()["Show Percentage"][1].get("toggle-state", 0)) == 1 and
+                props()["IconPixmap"] != before, 10), "Show Percentage: checked, the icon drawn anew")
+check("show-percentage=true" in open(conf).read(), "and stored in quenvor.conf")
 
 # Start at login: a broken autostart folder (a file at its path) gives one line on
 # standard error and no mark; a sound one gets the entry, which desktop-file-validate
@@ -226,7 +233,7 @@ watcher = Watcher(bus)
 check(run_until(lambda: watcher.items, 10), "a restarted watcher gets the icon again")
 item = bus.get_object(watcher.items[0], "/StatusNotifierItem")
 menu = bus.get_object(watcher.items[0], str(props()["Menu"]))
-check("Quenvor: 58% charge" in tooltip(props()), "with its picture and tooltip")
+check(tooltip(props()).startswith("Quenvor\n58 %, "), "with its picture and tooltip")
 
 click("Exit")
 try:
