@@ -7,7 +7,10 @@ panel does: the item's properties, its menu through com.canonical.dbusmenu, a cl
 icon. It plugs the charger in and out with change uevents and times how long the icon
 takes to show it. Prints what it checked; exits 1 at the first failure.
 
-Usage: panel_host.py QUENVOR FIXTURE_TREE WORK_DIR
+With EXPECTED (the tooltip's text, lines by "\\n") it checks only the item's Title and that
+its tooltip comes to be EXPECTED, sending change uevents meanwhile (each a new reading).
+
+Usage: panel_host.py QUENVOR FIXTURE_TREE WORK_DIR [EXPECTED]
 """
 import os
 import subprocess
@@ -28,6 +31,7 @@ ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
 
 quenvor, fixture, work = sys.argv[1:4]
+expected = sys.argv[4].replace("\\n", "\n") if len(sys.argv) > 4 and sys.argv[4] else None
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 loop = GLib.MainLoop()
@@ -112,6 +116,26 @@ def fill_colours(p):
 def tooltip(p):
     return str(p["ToolTip"][2]) + "|" + str(p["ToolTip"][3])
 
+
+if expected is not None:
+    check(str(props()["Title"]) == "Quenvor", "Title is Quenvor")
+    shown = []
+    sent = [0.0]
+
+    def tooltip_is_expected():
+        # A reading on each change uevent; the charge limits in effect come a reading later.
+        if time.monotonic() - sent[0] > 0.5:
+            sent[0] = time.monotonic()
+            testbed.uevent(devices["BAT0"], "change")
+        text = props()["ToolTip"]
+        shown[:] = [str(text[2]), str(text[3])]
+        return shown == [expected, ""]
+
+    check(run_until(tooltip_is_expected, 15),
+          "the tooltip reads %r (ToolTip's title %r, its text %r)" % (expected, *shown))
+    program.terminate()
+    program.wait(timeout=10)
+    sys.exit(0)
 
 p = props()
 check(str(p["Id"]) == "Quenvor", "Id is Quenvor: " + str(p["Id"]))
