@@ -13,9 +13,11 @@ its tooltip comes to be EXPECTED, sending change uevents meanwhile (each a new r
 Usage: panel_host.py QUENVOR FIXTURE_TREE WORK_DIR [EXPECTED]
 """
 import os
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 import dbus
 import dbus.mainloop.glib
@@ -212,6 +214,28 @@ click("Show Percentage")
 check(run_until(lambda: int(entries()["Show Percentage"][1].get("toggle-state", 0)) == 1 and
                 props()["IconPixmap"] != before, 10), "Show Percentage: checked, the icon drawn anew")
 check("show-percentage=true" in open(conf).read(), "and stored in quenvor.conf")
+
+
+def save_png(path, width, height, argb):
+    """An IconPixmap picture (ARGB, network order) as a PNG file, to be looked at."""
+    rows = b"".join(b"\0" + b"".join(bytes(argb[i + 1:i + 4]) + bytes(argb[i:i + 1])
+                                      for i in range(y * width * 4, (y + 1) * width * 4, 4))
+                    for y in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+shots = os.path.join(os.path.dirname(os.path.abspath(quenvor)), "panel-shots")
+os.makedirs(shots, exist_ok=True)
+for width, height, data in props()["IconPixmap"]:
+    if int(width) in (22, 44):
+        save_png(os.path.join(shots, "percent-%d.png" % int(width)), int(width), int(height), bytes(data))
+print("the icons with the percent: " + shots + "/percent-22.png, percent-44.png", flush=True)
 
 # Start at login: a broken autostart folder (a file at its path) gives one line on
 # standard error and no mark; a sound one gets the entry, which desktop-file-validate
