@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "fakes/FakePeripheralBatteries.h"
 #include "fakes/FakePowerSupplyEvents.h"
 #include "fakes/FakeProgramStart.h"
 #include "fakes/FakeStatusIcon.h"
@@ -334,6 +335,24 @@ TEST_F(PanelTest, SendsOnlyWhatChanged) {
     panelPreferences.blinkIcon = true;
     showChargeInPanel(reading(0, 2, 5, 300), slots());
     EXPECT_TRUE(icon.pictures.back().blinking) << "below the configured flash threshold, 10";
+}
+
+TEST_F(PanelTest, EachReadingAsksForThePeripheralsAndShowsTheExtraLine) {
+    FakePeripheralBatteries devices;
+    devices.batteries = {{"Wireless Mouse", 10, ""}};
+    ports.peripheralBatteries = &devices;
+    showChargeInPanel(reading(1, 1, 100), slots());
+    EXPECT_EQ(icon.tooltips.back(), "Quenvor\n100 %, fully charged\nWireless Mouse: 10 %");
+    setPanelTooltipExtraLine("asleep 7 h 12 min, used 3 % (0.4 %/h)");
+    devices.batteries.clear();  // the mouse switched off
+    showChargeInPanel(reading(1, 1, 100), slots());
+    EXPECT_EQ(icon.tooltips.back(),
+              "Quenvor\n100 %, fully charged\nasleep 7 h 12 min, used 3 % (0.4 %/h)");
+    setPanelTooltipExtraLine("");
+    showChargeInPanel(reading(1, 1, 100), slots());
+    EXPECT_EQ(icon.tooltips.back(), "Quenvor\n100 %, fully charged");
+    EXPECT_EQ(devices.reads, 3);
+    ports.peripheralBatteries = nullptr;
 }
 
 TEST_F(PanelTest, ReadingsAtStartAndOnEachPowerSupplyEvent) {
