@@ -40,6 +40,7 @@ class PanelTest : public EngineTest {
         miniWindow = noWindow;
         mainWindow = noWindow;
         panelPreferences = PanelPreferences{};
+        setPanelTooltipExtraLine("");
         EngineTest::TearDown();
     }
 
