@@ -14,8 +14,8 @@ namespace {
 // The mini monitor's bar colours.
 const QColor acFill(0, 255, 0);
 const QColor batteryFill(255, 0, 0);
-// A dark line beside a light one: on a black panel the light one stands out (16:1), on a
-// white one the dark one (17:1); the dark one stands 4.4:1 against the red fill and 13:1
+// A dark line beside a light one: on a black panel the light one stands out (17.6:1), on a
+// white one the dark one (17.8:1); the dark one stands 4.4:1 against the red fill and 13:1
 // against the green, as the bolt's dark halo does.
 const QColor outlineColour(24, 24, 24);
 const QColor edgeColour(235, 235, 235);
