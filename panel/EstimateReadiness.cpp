@@ -11,5 +11,5 @@ bool EstimateReadiness::take(std::uint8_t acLine, std::uint32_t batterySlots, st
     // The run clock wraps: the difference modulo 2^32, as unsigned arithmetic defines it.
     const std::uint32_t elapsed =
         static_cast<std::uint32_t>(nowMs) - static_cast<std::uint32_t>(sinceMs_);
-    return elapsed >= static_cast<std::uint32_t>(estimateSettleMs);
+    return elapsed >= static_cast<std::uint32_t>(estimateSettleMs - readingEarlyMs);
 }

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 
-// Whether the time left or to full rests on enough readings to be shown: at least
-// estimateSettleMs of readings since the last change of the power source or of the set of
-// batteries (the first reading counts as a change). Before that a fresh rate swings
-// widely (a charger just plugged in, a battery just inserted) and the panel says
+// Whether the time left or to full rests on enough readings to be shown: two minutes of
+// readings (estimateSettleMs, less readingEarlyMs) since the last change of the power source
+// or of the set of batteries (the first reading counts as a change). Before that a fresh
+// rate swings widely (a charger just plugged in, a battery just inserted) and the panel says
 // "estimating...".
 inline constexpr std::int32_t estimateSettleMs = 2 * 60 * 1000;
+
+// The minute's readings come on a coarse timer, up to a few seconds early each: the second
+// one after a change counts as two minutes on when it comes this much early.
+inline constexpr std::int32_t readingEarlyMs = 10 * 1000;
 
 class EstimateReadiness {
   public:

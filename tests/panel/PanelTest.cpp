@@ -177,14 +177,15 @@ TEST(EstimateReadiness, TwoMinutesAfterEachChange) {
     } steps[] = {
         {"the first reading", 0, 1, 1000, false},
         {"a minute on", 0, 1, 61000, false},
-        {"two minutes less 1 ms", 0, 1, 120999, false},
+        {"two minutes less 10 s and 1 ms", 0, 1, 110999, false},
+        {"the second minute's reading, 10 s early", 0, 1, 111000, true},
         {"two minutes", 0, 1, 121000, true},
         {"the charger plugged in", 1, 1, 130000, false},
         {"two minutes on A/C", 1, 1, 250000, true},
         {"a second battery inserted", 1, 3, 260000, false},
         {"settled again", 1, 3, 380000, true},
         {"a battery pulled", 1, 1, 2147480000, false},
-        {"across the clock's wrap", 1, 1, -2147480000 + 116704, true},
+        {"across the clock's wrap", 1, 1, -2147480000 + 116704 - 10000, true},
     };
     EstimateReadiness readiness;
     for (const auto& step : steps) {
