@@ -19,6 +19,7 @@
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxOsVersion.h"
+#include "platform/linux/LinuxPeripheralBatteries.h"
 #include "platform/linux/LinuxPowerInformation.h"
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     });
     LinuxBatteryDriver batteryDriver(powerSupplies);
     LinuxSystemPower systemPower(powerSupplies);
+    LinuxPeripheralBatteries peripheralBatteries(powerSupplies);
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
     ports.programStart = &programStart;
     ports.chargeLimits = &chargeLimits;
     ports.chargeLimitDialog = &chargeLimitDialog;
+    ports.peripheralBatteries = &peripheralBatteries;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
     // Without a display there is no window to end through: the settings and the record are

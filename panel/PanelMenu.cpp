@@ -8,6 +8,7 @@
 #include "panel/Autostart.h"
 #include "panel/BatteryReportEntry.h"
 #include "panel/ChargeLimitMenu.h"
+#include "panel/PanelIcon.h"
 #include "panel/PanelPreferences.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
@@ -44,6 +45,7 @@ constexpr Entry entries[] = {
     {ENTRY_CHARGE_LIMIT, nullptr, false, false},           // the charge limit's submenu
     {ENTRY_START_AT_LOGIN, "Start at login", true, true},  // or startAtLoginUnread
     {ENTRY_KEEP_RUNNING, "Keep running when the window is closed", true, false},
+    {ENTRY_SHOW_PERCENTAGE, "Show Percentage", true, false},
     {ENTRY_EXIT, "Exit", false, true},
 };
 
@@ -131,6 +133,7 @@ void buildPanelMenu(WindowProcedure mainWindowProcedure) {
     }
     ports.statusIcon->setEntryChecked(ENTRY_START_AT_LOGIN, startAtLoginShown());
     ports.statusIcon->setEntryChecked(ENTRY_KEEP_RUNNING, panelPreferences.keepRunningWhenClosed);
+    ports.statusIcon->setEntryChecked(ENTRY_SHOW_PERCENTAGE, panelPreferences.showPercentage);
     refreshPanelMenu();
 }
 
@@ -181,6 +184,8 @@ void runPanelEntry(int entryId) {
         toggleStartAtLogin();
     } else if (entryId == ENTRY_KEEP_RUNNING) {
         toggleKeepRunning();
+    } else if (entryId == ENTRY_SHOW_PERCENTAGE) {
+        toggleShowPercentage();
     }
     refreshPanelMenu();
 }

@@ -25,6 +25,7 @@ enum PanelEntry {
     ENTRY_CHARGE_FULL_ONCE,
     ENTRY_CHARGE_BY_TLP,     // disabled: TLP sets the thresholds
     ENTRY_CHARGE_BY_UPOWER,  // disabled: UPower sets them
+    ENTRY_SHOW_PERCENTAGE,   // check mark: the percent on the icon
 };
 
 // Adds the entries to the icon's menu, the check marks as the preferences hold them; the

@@ -12,6 +12,7 @@ class HelpViewer;
 class HistoryStore;
 class MessageBoxes;
 class OsVersion;
+class PeripheralBatteries;
 class PowerSupplyEvents;
 class ProgramStart;
 class PowerInformation;
@@ -44,9 +45,10 @@ struct Ports {
     StatusIcon* statusIcon = nullptr;                // null: no panel icon
     PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
     ProgramStart* programStart = nullptr;
-    Diagnostics* diagnostics = nullptr;              // standard error; null: nowhere
-    ChargeLimits* chargeLimits = nullptr;            // null: no charge limits
-    ChargeLimitDialog* chargeLimitDialog = nullptr;  // null: no "Custom..." dialog
+    Diagnostics* diagnostics = nullptr;                  // standard error; null: nowhere
+    ChargeLimits* chargeLimits = nullptr;                // null: no charge limits
+    ChargeLimitDialog* chargeLimitDialog = nullptr;      // null: no "Custom..." dialog
+    PeripheralBatteries* peripheralBatteries = nullptr;  // null: none shown
 };
 
 extern Ports ports;

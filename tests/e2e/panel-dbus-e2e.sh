@@ -4,7 +4,9 @@
 # a fixture's supplies as udev devices. The host reads the StatusNotifierItem's properties,
 # plugs the charger in and out with change uevents, drives the menu through
 # com.canonical.dbusmenu and restarts its watcher.
-# Usage: panel-dbus-e2e.sh BUILD_DIR FIXTURE_TREE. Exit 77 when this machine cannot do it.
+# With EXPECTED, only the item's Title and its tooltip on the tree (see panel_host.py).
+# Usage: panel-dbus-e2e.sh BUILD_DIR FIXTURE_TREE [EXPECTED]. Exit 77 when this machine
+# cannot do it.
 set -euo pipefail
 build=$1
 fixture=$2
@@ -39,4 +41,4 @@ start_xvfb "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 xvfb=$XVFB_PID
 
 dbus-run-session -- umockdev-wrapper /usr/bin/python3 "$here/panel_host.py" \
-    "$build/quenvor" "$fixture" "$work" 2> >(grep -v 'fd limit' >&2)
+    "$build/quenvor" "$fixture" "$work" "${3:-}" 2> >(grep -v 'fd limit' >&2)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "fakes/FakePeripheralBatteries.h"
 #include "fakes/FakePowerSupplyEvents.h"
 #include "fakes/FakeProgramStart.h"
 #include "fakes/FakeStatusIcon.h"
@@ -15,6 +16,7 @@
 #include "mini/MiniMonitorState.h"
 #include "monitor/RunControl.h"
 #include "panel/Autostart.h"
+#include "panel/EstimateReadiness.h"
 #include "panel/Panel.h"
 #include "panel/PanelIcon.h"
 #include "panel/PanelMenu.h"
@@ -42,6 +44,7 @@ class PanelTest : public EngineTest {
         miniWindow = noWindow;
         mainWindow = noWindow;
         panelPreferences = PanelPreferences{};
+        setPanelTooltipExtraLine("");
         EngineTest::TearDown();
     }
 
@@ -110,21 +113,90 @@ TEST_F(PanelTest, TooltipShowsChargeTimeAndEachBattery) {
     BatterySlotSet& set = slots();
     set.statusValid[0] = 1;
     set.percent[0] = 57.9f;
+    set.status[0].PowerState = BATTERY_DISCHARGING;
     set.status[0].Rate = -12000;
     set.statusValid[2] = 1;  // slot 1 empty: the second line is the second battery shown
     set.percent[2] = 80.0f;
+    set.status[2].PowerState = BATTERY_DISCHARGING;
     set.status[2].Rate = BATTERY_UNKNOWN_RATE;
     EXPECT_EQ(panelTooltipText(reading(0, 1, 68, 3725), set),
-              "Quenvor: 68% charge\n01:02:05 remaining\nBattery 1: 57%, 12000 mW\n"
-              "Battery 2: 80%, N/A");
+              "Quenvor\n68 %, 1 h 02 min left\nBattery 1: 57 %, discharging, 12.0 W\n"
+              "Battery 2: 80 %, discharging");
+    EXPECT_EQ(panelTooltipText(reading(0, 1, 68, 3725), set, {}, false),
+              "Quenvor\n68 %, estimating...\nBattery 1: 57 %, discharging, 12.0 W\n"
+              "Battery 2: 80 %, discharging")
+        << "too few readings since the last change";
     set.info[0].Capabilities = BATTERY_CAPACITY_RELATIVE;
+    set.status[0].PowerState = BATTERY_POWER_ON_LINE | BATTERY_CHARGING;
     set.status[0].Rate = 7;
+    set.status[2].PowerState = BATTERY_POWER_ON_LINE;
+    set.percent[2] = 100.0f;
     EXPECT_EQ(panelTooltipText(reading(1, 8, 68), set),
-              "Quenvor: 68% charge\non A/C power\nBattery 1: 57%, 7 Units/h\nBattery 2: 80%, N/A");
+              "Quenvor\n68 %, charging\nBattery 1: 57 %, charging, 7 Units/h\n"
+              "Battery 2: 100 %, full")
+        << "no time to full without a rate in mW";
+    set.status[0].PowerState = BATTERY_POWER_ON_LINE;
+    set.status[0].Rate = 0;
+    EXPECT_EQ(panelTooltipText(reading(1, 1, 68), set),
+              "Quenvor\n68 %, on A/C power\nBattery 1: 57 %, not charging\n"
+              "Battery 2: 100 %, full");
+    EXPECT_EQ(panelTooltipText(reading(1, 1, 100), set),
+              "Quenvor\n100 %, fully charged\nBattery 1: 57 %, not charging\n"
+              "Battery 2: 100 %, full");
     set.statusValid[0] = set.statusValid[2] = 0;
-    EXPECT_EQ(panelTooltipText(reading(0, 255, 255), set), "Quenvor: charge N/A\nN/A remaining");
+    EXPECT_EQ(panelTooltipText(reading(0, 255, 255), set),
+              "Quenvor\ncharge unknown, time left unknown");
     EXPECT_EQ(panelTooltipText(reading(255, 1, 40, 0xFFFFE37F), set),
-              "Quenvor: 40% charge\n1193044:26:39 remaining");
+              "Quenvor\n40 %, time left unknown");
+    EXPECT_EQ(panelTooltipText(reading(0, 1, 40, 100 * 3600 + 1), set),
+              "Quenvor\n40 %, time left unknown")
+        << "past 100 h: a trickle, no rate the battery keeps up";
+    EXPECT_EQ(panelTooltipText(reading(0, 1, 40, 100 * 3600), set),
+              "Quenvor\n40 %, 100 h 00 min left");
+}
+
+TEST_F(PanelTest, TooltipListsPeripheralBatteriesAndTheExtraLineLast) {
+    BatterySlotSet& set = slots();
+    set.statusValid[0] = 1;
+    set.percent[0] = 50.0f;
+    set.status[0].PowerState = BATTERY_DISCHARGING;
+    set.status[0].Rate = -10000;
+    const std::vector<PeripheralBattery> devices = {{"Wireless Mouse", 10, ""},
+                                                    {"K380 Keyboard", -1, "Low"}};
+    EXPECT_EQ(panelTooltipText(reading(0, 1, 50, 9600), set, {}, true, devices,
+                               "asleep 7 h 12 min, used 3 % (0.4 %/h)"),
+              "Quenvor\n50 %, 2 h 40 min left\nBattery 1: 50 %, discharging, 10.0 W\n"
+              "Wireless Mouse: 10 %\nK380 Keyboard: Low\nasleep 7 h 12 min, used 3 % (0.4 %/h)");
+}
+
+// The estimate waits for two minutes of readings after each change of the power source or
+// of the set of batteries, on the run clock (which wraps).
+TEST(EstimateReadiness, TwoMinutesAfterEachChange) {
+    const struct {
+        const char* situation;
+        std::uint8_t ac;
+        std::uint32_t slots;
+        std::int32_t nowMs;
+        bool ready;
+    } steps[] = {
+        {"the first reading", 0, 1, 1000, false},
+        {"a minute on", 0, 1, 61000, false},
+        {"two minutes less 10 s and 1 ms", 0, 1, 110999, false},
+        {"the second minute's reading, 10 s early", 0, 1, 111000, true},
+        {"two minutes", 0, 1, 121000, true},
+        {"the charger plugged in", 1, 1, 130000, false},
+        {"two minutes on A/C", 1, 1, 250000, true},
+        {"a second battery inserted", 1, 3, 260000, false},
+        {"settled again", 1, 3, 380000, true},
+        {"a battery pulled", 1, 1, 2147480000, false},
+        {"across the clock's wrap", 1, 1, -2147480000 + 116704 - 10000, true},
+    };
+    EstimateReadiness readiness;
+    for (const auto& step : steps) {
+        EXPECT_EQ(readiness.take(step.ac, step.slots, step.nowMs), step.ready) << step.situation;
+    }
+    readiness.reset();
+    EXPECT_FALSE(readiness.take(1, 1, 2147480000)) << "after a reset, a change";
 }
 
 // One pack on A/C power or battery, with the limit the kernel has in effect for it.
@@ -155,7 +227,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          80.0f,
          "LGC5B10W1234",
          {75, 80},
-         "on A/C power\nBattery 1: 80%, held at its 80 % limit"},
+         "held at its 80 % limit\nBattery 1: 80 %, held at its 80 % limit"},
         {"between start and end",
          1,
          notCharging,
@@ -163,7 +235,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          77.0f,
          "LGC5B10W1234",
          {75, 80},
-         "on A/C power\nBattery 1: 77%, held at its 80 % limit"},
+         "held at its 80 % limit\nBattery 1: 77 %, held at its 80 % limit"},
         {"firmware: discharging at 0 W, end only",
          1,
          discharging,
@@ -171,7 +243,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          79.0f,
          "LGC5B10W1234",
          {0, 80},
-         "on A/C power\nBattery 1: 79%, held at its 80 % limit"},
+         "held at its 80 % limit\nBattery 1: 79 %, held at its 80 % limit"},
         {"a real discharge on A/C",
          1,
          discharging,
@@ -179,7 +251,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          79.0f,
          "LGC5B10W1234",
          {0, 80},
-         "on A/C power\nBattery 1: 79%, 5000 mW"},
+         "on A/C power\nBattery 1: 79 %, discharging, 5.0 W"},
         {"below where charging starts again",
          1,
          notCharging,
@@ -187,7 +259,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          70.0f,
          "LGC5B10W1234",
          {75, 80},
-         "on A/C power\nBattery 1: 70%, 0 mW"},
+         "on A/C power\nBattery 1: 70 %, not charging"},
         {"on battery",
          0,
          BATTERY_DISCHARGING,
@@ -195,7 +267,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          80.0f,
          "LGC5B10W1234",
          {75, 80},
-         "02:00:00 remaining\nBattery 1: 80%, 9000 mW"},
+         "2 h 00 min left\nBattery 1: 80 %, discharging, 9.0 W"},
         {"limit off",
          1,
          notCharging,
@@ -203,7 +275,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          100.0f,
          "LGC5B10W1234",
          {0, 100},
-         "on A/C power\nBattery 1: 100%, 0 mW"},
+         "on A/C power\nBattery 1: 100 %, full"},
         {"another pack's limit",
          1,
          notCharging,
@@ -211,7 +283,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          80.0f,
          "SMP0000",
          {75, 80},
-         "on A/C power\nBattery 1: 80%, 0 mW"},
+         "on A/C power\nBattery 1: 80 %, not charging"},
         {"charging to its limit",
          1,
          charging,
@@ -219,7 +291,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          60.0f,
          "LGC5B10W1234",
          {75, 80},
-         "on A/C power, full in 1 h 00 min\nBattery 1: 60%, 10000 mW"},
+         "full in 1 h 00 min\nBattery 1: 60 %, charging, 10.0 W"},
         {"charging without a limit",
          1,
          charging,
@@ -227,7 +299,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          60.0f,
          "LGC5B10W1234",
          {0, 100},
-         "on A/C power, full in 2 h 00 min\nBattery 1: 60%, 10000 mW"},
+         "full in 2 h 00 min\nBattery 1: 60 %, charging, 10.0 W"},
         {"charging above its limit needs nothing",
          1,
          charging,
@@ -235,7 +307,7 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
          90.0f,
          "LGC5B10W1234",
          {75, 80},
-         "on A/C power, full in 0 min\nBattery 1: 90%, 10000 mW"},
+         "full in 0 min\nBattery 1: 90 %, charging, 10.0 W"},
     };
     for (const auto& c : cases) {
         set.status[0].PowerState = c.powerState;
@@ -244,27 +316,49 @@ TEST_F(PanelTest, TooltipNamesABatteryHeldAtItsLimitAndCountsToIt) {
         set.status[0].Capacity = static_cast<std::uint32_t>(c.percent * 500.0f);
         const std::vector<BatteryChargeLimit> limits = {{"BAT0", c.packId, true, true, c.limit}};
         EXPECT_EQ(panelTooltipText(reading(c.ac, 1, 80, 7200), set, limits),
-                  std::string("Quenvor: 80% charge\n") + c.tooltip)
+                  std::string("Quenvor\n80 %, ") + c.tooltip)
             << c.situation;
     }
 }
 
 TEST_F(PanelTest, SendsOnlyWhatChanged) {
+    showChargeInPanel(reading(1, 8, 80), slots());
     icon.pictures.clear();
     icon.tooltips.clear();
     showChargeInPanel(reading(0, 1, 80, 3600), slots());
     showChargeInPanel(reading(0, 1, 80, 3600), slots());
     EXPECT_EQ(icon.pictures.size(), 1u);
     EXPECT_EQ(icon.tooltips.size(), 1u);
+    clock.nowMs += estimateSettleMs;
+    showChargeInPanel(reading(0, 1, 80, 3600), slots());
+    EXPECT_EQ(icon.tooltips.size(), 2u) << "the estimate after two minutes";
     showChargeInPanel(reading(0, 1, 80, 3540), slots());  // the time only: the same picture
     EXPECT_EQ(icon.pictures.size(), 1u);
-    EXPECT_EQ(icon.tooltips.size(), 2u);
+    EXPECT_EQ(icon.tooltips.size(), 3u);
     showChargeInPanel(reading(1, 8, 80, 3540), slots());
     ASSERT_EQ(icon.pictures.size(), 2u);
     EXPECT_EQ(icon.pictures.back(), (StatusIconPicture{80, true, true, false}));
     panelPreferences.blinkIcon = true;
     showChargeInPanel(reading(0, 2, 5, 300), slots());
     EXPECT_TRUE(icon.pictures.back().blinking) << "below the configured flash threshold, 10";
+}
+
+TEST_F(PanelTest, EachReadingAsksForThePeripheralsAndShowsTheExtraLine) {
+    FakePeripheralBatteries devices;
+    devices.batteries = {{"Wireless Mouse", 10, ""}};
+    ports.peripheralBatteries = &devices;
+    showChargeInPanel(reading(1, 1, 100), slots());
+    EXPECT_EQ(icon.tooltips.back(), "Quenvor\n100 %, fully charged\nWireless Mouse: 10 %");
+    setPanelTooltipExtraLine("asleep 7 h 12 min, used 3 % (0.4 %/h)");
+    devices.batteries.clear();  // the mouse switched off
+    showChargeInPanel(reading(1, 1, 100), slots());
+    EXPECT_EQ(icon.tooltips.back(),
+              "Quenvor\n100 %, fully charged\nasleep 7 h 12 min, used 3 % (0.4 %/h)");
+    setPanelTooltipExtraLine("");
+    showChargeInPanel(reading(1, 1, 100), slots());
+    EXPECT_EQ(icon.tooltips.back(), "Quenvor\n100 %, fully charged");
+    EXPECT_EQ(devices.reads, 3);
+    ports.peripheralBatteries = nullptr;
 }
 
 TEST_F(PanelTest, ReadingsAtStartAndOnEachPowerSupplyEvent) {
@@ -274,7 +368,10 @@ TEST_F(PanelTest, ReadingsAtStartAndOnEachPowerSupplyEvent) {
     events.send();
     ASSERT_EQ(icon.pictures.size(), 2u);
     EXPECT_EQ(icon.pictures.back(), (StatusIconPicture{79, false, false, false}));
-    EXPECT_EQ(icon.tooltips.back(), "Quenvor: 79% charge\n02:00:00 remaining");
+    EXPECT_EQ(icon.tooltips.back(), "Quenvor\n79 %, estimating...") << "just unplugged";
+    clock.nowMs += estimateSettleMs;
+    events.send();
+    EXPECT_EQ(icon.tooltips.back(), "Quenvor\n79 %, 2 h 00 min left") << "two minutes on";
     EXPECT_EQ((windows.texts[{window, ID_LIFE_PERCENT}]), "N/A")
         << "the main window keeps its own timing";
     Start(window);  // a run's ticks show their own values
@@ -290,11 +387,12 @@ TEST_F(PanelTest, MenuHoldsTheEntriesInOrder) {
             texts.push_back(entry.id == 0 ? "--" : entry.text + (entry.checkable ? " [x]" : ""));
         }
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Show Quenvor", "--", "Start", "Stop", "Mini Monitor", "--",
-                         "Battery Info", "System Info", "Battery Report", "Configuration",
-                         "Charge Limit", "--", "Start at login [x]",
-                         "Keep running when the window is closed [x]", "--", "Exit"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Show Quenvor", "--", "Start", "Stop", "Mini Monitor", "--",
+                                        "Battery Info", "System Info", "Battery Report",
+                                        "Configuration", "Charge Limit", "--", "Start at login [x]",
+                                        "Keep running when the window is closed [x]",
+                                        "Show Percentage [x]", "--", "Exit"}));
     EXPECT_TRUE(icon.shown);
     EXPECT_FALSE(icon.checked[ENTRY_START_AT_LOGIN]);
     EXPECT_FALSE(icon.checked[ENTRY_KEEP_RUNNING]);
@@ -605,14 +703,22 @@ TEST_F(PanelTest, CheckMarksStoredAndReadBack) {
     EXPECT_TRUE(icon.checked[ENTRY_START_AT_LOGIN]);
     EXPECT_EQ(files.files[preferencesFile],
               "# kept\nhistory-days=30\nstart-at-login=true\nkeep-running-when-closed=true\n"
-              "blink-icon=false\n")
+              "blink-icon=false\nshow-percentage=false\n")
         << "the other keys' lines stay";
+    const std::size_t sent = icon.pictures.size();
+    icon.handler(ENTRY_SHOW_PERCENTAGE);
+    EXPECT_TRUE(icon.checked[ENTRY_SHOW_PERCENTAGE]);
+    ASSERT_EQ(icon.pictures.size(), sent + 1) << "the icon drawn anew at once";
+    EXPECT_TRUE(icon.pictures.back().percentShown);
+    EXPECT_NE(files.files[preferencesFile].find("show-percentage=true\n"), std::string::npos);
     const std::map<std::string, std::string> kept = files.files;
     reset();
     files.files = kept;
     startPanel();  // a new start reads them back
     EXPECT_TRUE(icon.checked[ENTRY_KEEP_RUNNING]);
     EXPECT_TRUE(icon.checked[ENTRY_START_AT_LOGIN]);
+    EXPECT_TRUE(icon.checked[ENTRY_SHOW_PERCENTAGE]);
+    EXPECT_TRUE(icon.pictures.back().percentShown) << "the first picture has the percent";
     icon.handler(ENTRY_KEEP_RUNNING);
     EXPECT_FALSE(icon.checked[ENTRY_KEEP_RUNNING]);
     EXPECT_NE(files.files[preferencesFile].find("keep-running-when-closed=false\n"),
