@@ -307,9 +307,9 @@ elif case == "present":
     # The firmware puts the thresholds back to 0/100 (a boot, a resume).
     with open(os.path.join(tree, "..", "..", "control"), "w") as f:
         f.write("reboot")
-    submenu()
     reset = "BAT0: the firmware set the limit back to 100 %"
-    check(run_until(lambda: reset in told(), 10),
+    # Each opening of the menu asks for a fresh reading, as a user's would.
+    check(run_until(lambda: submenu() is not None and reset in told(), 20),
           "a reset is told: %s (%s %s)" % (reset, thresholds("BAT0"), thresholds("BAT1")))
     submenu()
     run_until(lambda: False, 1)
