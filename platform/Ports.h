@@ -16,6 +16,7 @@ class PowerSupplyEvents;
 class ProgramStart;
 class PowerInformation;
 class SharedMemory;
+class SleepEvents;
 class StatusIcon;
 class ShellOpen;
 class Sound;
@@ -47,6 +48,7 @@ struct Ports {
     Diagnostics* diagnostics = nullptr;              // standard error; null: nowhere
     ChargeLimits* chargeLimits = nullptr;            // null: no charge limits
     ChargeLimitDialog* chargeLimitDialog = nullptr;  // null: no "Custom..." dialog
+    SleepEvents* sleepEvents = nullptr;              // null: sleeps found by the clocks alone
 };
 
 extern Ports ports;
