@@ -65,10 +65,12 @@ void finishSleep(const SleepSide& after) {
     state.asleepAt.reset();
 }
 
-// A sleep between before and resumed, if the clocks show one: it waits for its re-read.
+// A sleep between before and resumed: it waits for its re-read. One found by the clocks
+// must show a gain of BOOTTIME; one the power manager announced is kept whatever the clocks
+// say (a suspend that failed is marked as not all asleep then).
 void beginSleep(const SleepSide& before, const SleepSide& resumed, bool foundByClocks) {
     SleepRecorderState& state = sleepRecorder;
-    if (asleepMs(before, resumed) < minimumSleepMs) {
+    if (foundByClocks && asleepMs(before, resumed) < minimumSleepMs) {
         return;
     }
     state.asleepAt = before;
@@ -100,8 +102,8 @@ SleepRecord measureSleep(const SleepSide& before, const SleepSide& resumed, cons
     sleep.acChanged = before.ac != resumed.ac || before.ac != after.ac;
     const std::int64_t wallMs = resumed.clocks.realtimeMs - before.clocks.realtimeMs;
     const std::int64_t bootMs = resumed.clocks.boottimeMs - before.clocks.boottimeMs;
-    sleep.notAllAsleep =
-        awake > awakeAllowanceMs || std::llabs(wallMs - bootMs) > clockSetAllowanceMs;
+    sleep.notAllAsleep = awake > awakeAllowanceMs || awake > asleep ||
+                         std::llabs(wallMs - bootMs) > clockSetAllowanceMs;
     sleep.foundByClocks = foundByClocks;
     const double hours = static_cast<double>(asleep) / 3.6e6;
     for (const SleepSideBattery& first : before.batteries) {

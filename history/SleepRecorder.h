@@ -38,8 +38,9 @@ std::string sleepTooltipLine();
 // A gain of BOOTTIME over MONOTONIC below this is no sleep (the clocks' own jitter, a
 // pause of the virtual machine).
 inline constexpr std::int64_t minimumSleepMs = 30'000;
-// A gap whose awake part is longer than this is marked as not all sleep: the readings on
-// either side of a sleep found by the clocks are up to a minute from it each.
+// A gap whose awake part is longer than this, or than its sleep, or across which the wall
+// clock was set, is marked as not all sleep: the readings on either side of a sleep found
+// by the clocks are up to a minute from it each.
 inline constexpr std::int64_t awakeAllowanceMs = 150'000;
 inline constexpr std::int64_t sleepTooltipMs = 3600 * 1000;
 

@@ -112,6 +112,19 @@ TEST_F(SleepRecorderTest, APowerManagersSleepRunsFromTheReadingBeforeToTheReRead
     EXPECT_TRUE(streamText(errors).empty()) << streamText(errors);
 }
 
+TEST_F(SleepRecorderTest, ASuspendThatFailedIsKeptMarkedAndNotShown) {
+    ports.sleepEvents = &events;
+    watchSleeps();
+    events.send(SleepEvent::Sleeping);
+    awake(3000);  // the machine never slept: MONOTONIC ran on with BOOTTIME
+    events.send(SleepEvent::Resumed);
+    awake(resumeSettleMs);
+    energy(24990);
+    events.send(SleepEvent::Settled);
+    EXPECT_EQ(sleepRow(), "0 0 2 0>0 25000 25000 24990 40000 0.00 0.0000");
+    EXPECT_EQ(sleepTooltipLine(), "");
+}
+
 TEST_F(SleepRecorderTest, WithoutThePowerManagerTheClocksFindTheSleep) {
     struct Case {
         const char* situation;
