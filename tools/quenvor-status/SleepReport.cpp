@@ -57,7 +57,7 @@ struct WeekTotal {
 }  // namespace
 
 std::string sleepSectionHtml(const std::vector<SleepRecord>& sleeps, std::int64_t now) {
-    std::string html = "<section>\n<h2>Sleep</h2>\n";
+    std::string html = "<section class=\"sleep\">\n<h2>Sleep</h2>\n";
     const std::int64_t since = now - sleepReportDays * 86400;
     std::vector<const SleepRecord*> recent;
     for (const SleepRecord& sleep : sleeps) {
