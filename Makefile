@@ -57,12 +57,13 @@ test: format-check layer-check test-plain test-clang tidy test-sanitize fuzz
 # once. (`make build` configures every time, so that it finds packages installed since.)
 CONFIGURE_ONCE = @[ -f build/build.ninja ] || $(CONFIGURE)
 
-# Builds only the monitor, with only the packages it needs, and starts it on the current
-# display with settings and log of its own in build/run (the user's own stay untouched).
+# Builds the monitor and its status reader (the panel's Battery Report runs it), with only
+# the packages they need, and starts the monitor on the current display with settings and
+# log of its own in build/run (the user's own stay untouched).
 run:
 	@scripts/install-deps.sh --program
 	$(CONFIGURE_ONCE)
-	cmake --build build -j $(JOBS) --target quenvor
+	cmake --build build -j $(JOBS) --target quenvor quenvor-status
 	XDG_CONFIG_HOME=$(CURDIR)/build/run/config XDG_STATE_HOME=$(CURDIR)/build/run/state build/quenvor
 
 # Installs the programs and the charge-limit helper's system files under PREFIX (DESTDIR

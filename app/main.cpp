@@ -19,6 +19,7 @@
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxOsVersion.h"
+#include "platform/linux/LinuxPeripheralBatteries.h"
 #include "platform/linux/LinuxPowerInformation.h"
 #include "platform/linux/LinuxSharedMemory.h"
 #include "platform/linux/LinuxSystemPower.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     });
     LinuxBatteryDriver batteryDriver(powerSupplies);
     LinuxSystemPower systemPower(powerSupplies);
+    LinuxPeripheralBatteries peripheralBatteries(powerSupplies);
     LinuxClock clock;
     CanberraSound sound;
     LinuxFileSystem fileSystem;
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
     ports.programStart = &programStart;
     ports.chargeLimits = &chargeLimits;
     ports.chargeLimitDialog = &chargeLimitDialog;
+    ports.peripheralBatteries = &peripheralBatteries;
     ports.sleepEvents = &sleepEvents;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);

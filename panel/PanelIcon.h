@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "platform/ChargeLimits.h"
+#include "platform/PeripheralBatteries.h"
 
 #include "platform/StatusIcon.h"
 #include "platform/SystemPowerStatus.h"
+#include "resources/ProductIdentity.h"
 
 class BatterySlotSet;
 
@@ -18,16 +20,34 @@ class BatterySlotSet;
 StatusIconPicture panelIconPicture(const SystemPowerStatus& power, bool blinkWanted,
                                    std::int32_t flashThresholdPercent);
 
-// The icon's tooltip: the charge, the time left or "on A/C power" (with the time until the
-// charging batteries reach their charge limits, or full), then one line for each battery the
-// slot set holds, with its percent and rate, as the main window and the mini monitor show
-// them; a battery held at its charge limit says so instead of a rate.
+// The title of the icon's tooltip, its first line.
+inline constexpr const char* panelTooltipTitle = productName;
+
+// The icon's tooltip, lines by '\n': the title; a headline with the system's charge and, on
+// battery, the time left ("2 h 40 min left"), on A/C power the time until the charging
+// batteries reach their charge limits or full ("full in 1 h 05 min"), or "fully charged",
+// or "held at its 80 % limit"; "estimating..." instead of a time while estimatesReady is
+// false (see EstimateReadiness). Then a line for each battery the slot set holds, with its
+// percent, its state in words and its rate in watts ("Battery 1: 50 %, discharging, 10.0
+// W"); a line for each peripheral battery (its name and percent or level); and extraLine
+// last when it is not empty.
 std::string panelTooltipText(const SystemPowerStatus& power, const BatterySlotSet& slots,
-                             const std::vector<BatteryChargeLimit>& limits = {});
+                             const std::vector<BatteryChargeLimit>& limits = {},
+                             bool estimatesReady = true,
+                             const std::vector<PeripheralBattery>& peripherals = {},
+                             const std::string& extraLine = {});
+
+// A line shown last in the tooltip from the next reading on (empty: none), such as what
+// the last sleep used, for as long as its owner keeps it set.
+void setPanelTooltipExtraLine(const std::string& line);
 
 // Shows a reading in the icon (the engine's display hook of every reading): sends the
 // picture and the tooltip on to the panel only when they differ from those it has.
 void showChargeInPanel(const SystemPowerStatus& power, const BatterySlotSet& slots);
+
+// The menu's "Show Percentage": turns the percent on the icon on or off, stores it in the
+// panel preferences, and shows the icon anew at once.
+void toggleShowPercentage();
 
 // Forgets what the panel was sent, so that the next reading sends both again.
 void forgetPanelIcon();

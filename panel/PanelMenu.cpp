@@ -6,19 +6,25 @@
 #include "mini/MiniMonitorState.h"
 #include "monitor/MonitorState.h"
 #include "panel/Autostart.h"
+#include "panel/BatteryReportEntry.h"
 #include "panel/ChargeLimitMenu.h"
+#include "panel/PanelIcon.h"
 #include "panel/PanelPreferences.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Ports.h"
-#include "platform/ProgramStart.h"
 #include "platform/StatusIcon.h"
+#include "platform/WindowSystem.h"
 #include "resources/MainWindowIds.h"
 
 namespace {
 
 // The main window's procedure, which the entries of its buttons send their commands to.
 WindowProcedure mainProcedure = nullptr;
+
+// "Start at login" where no session would read the entry: disabled, saying why.
+constexpr const char* startAtLoginUnread =
+    "Start at login (not here: XDG_CONFIG_HOME is not ~/.config)";
 
 struct Entry {
     int id;
@@ -36,9 +42,10 @@ constexpr Entry entries[] = {
     {ENTRY_SYSTEM_INFO, "System Info", false, false},
     {ENTRY_BATTERY_REPORT, "Battery Report", false, false},
     {ENTRY_CONFIGURATION, "Configuration", false, false},
-    {ENTRY_CHARGE_LIMIT, nullptr, false, false},  // the charge limit's submenu
-    {ENTRY_START_AT_LOGIN, "Start at login", true, true},
+    {ENTRY_CHARGE_LIMIT, nullptr, false, false},           // the charge limit's submenu
+    {ENTRY_START_AT_LOGIN, "Start at login", true, true},  // or startAtLoginUnread
     {ENTRY_KEEP_RUNNING, "Keep running when the window is closed", true, false},
+    {ENTRY_SHOW_PERCENTAGE, "Show Percentage", true, false},
     {ENTRY_EXIT, "Exit", false, true},
 };
 
@@ -75,7 +82,15 @@ void savePreferences() {
     }
 }
 
+// The check mark says what happens at login: nothing where no session reads the entry.
+bool startAtLoginShown() {
+    return panelPreferences.startAtLogin && autostartEntryIsRead();
+}
+
 void toggleStartAtLogin() {
+    if (!autostartEntryIsRead()) {
+        return;  // the entry is disabled; a stale menu's choice does nothing
+    }
     const bool wanted = !panelPreferences.startAtLogin;
     if (wanted ? writeAutostartEntry() : removeAutostartEntry()) {
         panelPreferences.startAtLogin = wanted;
@@ -84,26 +99,13 @@ void toggleStartAtLogin() {
         report(wanted ? "cannot write the autostart entry" : "cannot remove the autostart entry",
                autostartEntryPath());
     }
-    ports.statusIcon->setEntryChecked(ENTRY_START_AT_LOGIN, panelPreferences.startAtLogin);
+    ports.statusIcon->setEntryChecked(ENTRY_START_AT_LOGIN, startAtLoginShown());
 }
 
 void toggleKeepRunning() {
     panelPreferences.keepRunningWhenClosed = !panelPreferences.keepRunningWhenClosed;
     savePreferences();
     ports.statusIcon->setEntryChecked(ENTRY_KEEP_RUNNING, panelPreferences.keepRunningWhenClosed);
-}
-
-// The report of the history, as the desktop entry's "Battery Report" action makes it: the
-// status reader beside this program (a build folder, an installed one), else on PATH.
-void openBatteryReport() {
-    const std::string beside =
-        ports.fileSystem->executableFolder() + ports.fileSystem->pathSeparator() + "quenvor-status";
-    const std::string program = ports.fileSystem->isFile(beside) ? beside : "quenvor-status";
-    if (ports.programStart == nullptr || !ports.programStart->start(program, {"--report"})) {
-        if (ports.diagnostics != nullptr) {
-            ports.diagnostics->tell("quenvor: cannot start " + program + " --report");
-        }
-    }
 }
 
 // The window that stands for the program now: the mini monitor while it is open.
@@ -125,10 +127,13 @@ void buildPanelMenu(WindowProcedure mainWindowProcedure) {
             buildChargeLimitMenu();
             continue;
         }
-        ports.statusIcon->addMenuEntry(entry.id, entry.text, entry.checkable);
+        const bool unread = entry.id == ENTRY_START_AT_LOGIN && !autostartEntryIsRead();
+        ports.statusIcon->addMenuEntry(entry.id, unread ? startAtLoginUnread : entry.text,
+                                       entry.checkable);
     }
-    ports.statusIcon->setEntryChecked(ENTRY_START_AT_LOGIN, panelPreferences.startAtLogin);
+    ports.statusIcon->setEntryChecked(ENTRY_START_AT_LOGIN, startAtLoginShown());
     ports.statusIcon->setEntryChecked(ENTRY_KEEP_RUNNING, panelPreferences.keepRunningWhenClosed);
+    ports.statusIcon->setEntryChecked(ENTRY_SHOW_PERCENTAGE, panelPreferences.showPercentage);
     refreshPanelMenu();
 }
 
@@ -136,14 +141,22 @@ void refreshPanelMenu() {
     if (ports.statusIcon == nullptr) {
         return;
     }
-    const bool mainShown = miniWindow == noWindow;
+    StatusIcon& icon = *ports.statusIcon;
     const bool running = monitorState.runState == Running;
-    ports.statusIcon->setEntryEnabled(ENTRY_START, mainShown && !running);
-    ports.statusIcon->setEntryEnabled(ENTRY_STOP, mainShown && running);
-    ports.statusIcon->setEntryEnabled(ENTRY_MINI_MONITOR, mainShown);
-    ports.statusIcon->setEntryEnabled(ENTRY_BATTERY_INFO, mainShown);
-    ports.statusIcon->setEntryEnabled(ENTRY_SYSTEM_INFO, mainShown);
-    ports.statusIcon->setEntryEnabled(ENTRY_CONFIGURATION, mainShown);
+    // The mini monitor opens in a run with a battery, and only once.
+    const bool miniCanOpen = running && miniWindow == noWindow && monitorState.runSlotSet &&
+                             monitorState.runSlotSet->batteryCount >= 1;
+    icon.setEntryEnabled(ENTRY_START, !running);
+    icon.setEntryEnabled(ENTRY_STOP, running);  // with the mini monitor open too
+    icon.setEntryEnabled(ENTRY_MINI_MONITOR, miniCanOpen);
+    icon.setEntryEnabled(ENTRY_BATTERY_REPORT, !batteryReportInProgress());
+    icon.setEntryEnabled(ENTRY_START_AT_LOGIN, autostartEntryIsRead());
+    // Battery Info, System Info, Configuration, Show, Keep running and Exit can always
+    // happen: their dialogs open over the main window, hidden or not.
+    for (const int always : {ENTRY_SHOW, ENTRY_BATTERY_INFO, ENTRY_SYSTEM_INFO, ENTRY_CONFIGURATION,
+                             ENTRY_KEEP_RUNNING, ENTRY_EXIT}) {
+        icon.setEntryEnabled(always, true);
+    }
     refreshChargeLimitMenu();
 }
 
@@ -153,6 +166,11 @@ void runPanelEntry(int entryId) {
     }
     if (entryId == StatusIcon::menuOpening || runChargeLimitEntry(entryId)) {
         // the entries are set anew below
+    } else if (entryId == ENTRY_STOP && miniWindow != noWindow) {
+        // The mini monitor paints the run's batteries: it closes before the run ends, the
+        // main window coming back as when it is closed by hand.
+        ports.windowSystem->destroyWindow(miniWindow);
+        mainProcedure(mainWindow, WindowMessage{MessageKind::Command, ID_STOP, NOTIFY_CLICKED});
     } else if (const int button = buttonOf(entryId); button != 0) {
         mainProcedure(mainWindow, WindowMessage{MessageKind::Command, button, NOTIFY_CLICKED});
     } else if (entryId == ENTRY_MINI_MONITOR) {
@@ -166,6 +184,8 @@ void runPanelEntry(int entryId) {
         toggleStartAtLogin();
     } else if (entryId == ENTRY_KEEP_RUNNING) {
         toggleKeepRunning();
+    } else if (entryId == ENTRY_SHOW_PERCENTAGE) {
+        toggleShowPercentage();
     }
     refreshPanelMenu();
 }

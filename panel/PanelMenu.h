@@ -7,13 +7,13 @@
 enum PanelEntry {
     ENTRY_SHOW = 1,  // shows and raises the main window (the mini monitor when it is open)
     ENTRY_START,
-    ENTRY_STOP,
+    ENTRY_STOP,  // with the mini monitor open, closes it first
     ENTRY_MINI_MONITOR,
     ENTRY_BATTERY_INFO,
     ENTRY_SYSTEM_INFO,
-    ENTRY_BATTERY_REPORT,  // quenvor-status --report: the history's report in the browser
+    ENTRY_BATTERY_REPORT,  // the history's report in the browser: BatteryReportEntry.h
     ENTRY_CONFIGURATION,
-    ENTRY_START_AT_LOGIN,  // check mark
+    ENTRY_START_AT_LOGIN,  // check mark; disabled where no session reads the entry
     ENTRY_KEEP_RUNNING,    // check mark
     ENTRY_EXIT,
     ENTRY_CHARGE_LIMIT,  // the submenu
@@ -25,15 +25,17 @@ enum PanelEntry {
     ENTRY_CHARGE_FULL_ONCE,
     ENTRY_CHARGE_BY_TLP,     // disabled: TLP sets the thresholds
     ENTRY_CHARGE_BY_UPOWER,  // disabled: UPower sets them
+    ENTRY_SHOW_PERCENTAGE,   // check mark: the percent on the icon
 };
 
 // Adds the entries to the icon's menu, the check marks as the preferences hold them; the
 // entries of the main window's buttons send their commands to mainWindowProcedure.
 void buildPanelMenu(WindowProcedure mainWindowProcedure);
 
-// Enables the entries as the main window's controls are: "Start" only without a run,
-// "Stop" only during one, and none of those that live on the main window while the mini
-// monitor stands in for it.
+// Enables each entry exactly when its action can happen: "Start" without a run, "Stop"
+// during one (the mini monitor open or not), "Mini Monitor" during a run with a battery
+// while it is not open, "Battery Report" while none is being made, "Start at login" where
+// a session reads the entry; the others always.
 void refreshPanelMenu();
 
 // What the user chose in the icon: an entry, or a click on the icon itself.

@@ -22,6 +22,7 @@ constexpr Key keys[] = {
     {"start-at-login", &PanelPreferences::startAtLogin},
     {"keep-running-when-closed", &PanelPreferences::keepRunningWhenClosed},
     {"blink-icon", &PanelPreferences::blinkIcon},
+    {"show-percentage", &PanelPreferences::showPercentage},
 };
 
 std::string_view trimmed(std::string_view text) {

@@ -12,6 +12,7 @@ struct PanelPreferences {
     bool startAtLogin = false;           // "start-at-login": an autostart entry exists
     bool keepRunningWhenClosed = false;  // "keep-running-when-closed": the close box hides
     bool blinkIcon = false;              // "blink-icon": the fill blinks below the flash level
+    bool showPercentage = false;         // "show-percentage": the percent on the icon
     // "charge-limit-NAME=START-END" (percent): the limit last set on the battery NAME through
     // this program, as it took effect; none for a battery whose limit is off.
     std::map<std::string, ChargeLimit> chargeLimits;

@@ -24,6 +24,17 @@ class FileSystem {
     };
     virtual std::string userFolder(UserFolder folder) = 0;
 
+    // The user's base folder as it is when the environment names none (~/.config,
+    // ~/.local/state): the one the desktop's own session uses. Empty without a home folder.
+    virtual std::string defaultUserFolder(UserFolder folder) = 0;
+
+    // path with every symbolic link, "." and ".." resolved; empty when it does not exist.
+    virtual std::string resolvedPath(const std::string& path) = 0;
+
+    // The first file named name in the folders of PATH that the user may run, resolved as
+    // resolvedPath does; empty when there is none.
+    virtual std::string programOnPath(const std::string& name) = 0;
+
     // Whether path leads to a regular file (symlinks followed).
     virtual bool isFile(const std::string& path) = 0;
 

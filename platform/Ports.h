@@ -12,6 +12,7 @@ class HelpViewer;
 class HistoryStore;
 class MessageBoxes;
 class OsVersion;
+class PeripheralBatteries;
 class PowerSupplyEvents;
 class ProgramStart;
 class PowerInformation;
@@ -45,10 +46,11 @@ struct Ports {
     StatusIcon* statusIcon = nullptr;                // null: no panel icon
     PowerSupplyEvents* powerSupplyEvents = nullptr;  // null: no power supply events
     ProgramStart* programStart = nullptr;
-    Diagnostics* diagnostics = nullptr;              // standard error; null: nowhere
-    ChargeLimits* chargeLimits = nullptr;            // null: no charge limits
-    ChargeLimitDialog* chargeLimitDialog = nullptr;  // null: no "Custom..." dialog
-    SleepEvents* sleepEvents = nullptr;              // null: sleeps found by the clocks alone
+    Diagnostics* diagnostics = nullptr;                  // standard error; null: nowhere
+    ChargeLimits* chargeLimits = nullptr;                // null: no charge limits
+    ChargeLimitDialog* chargeLimitDialog = nullptr;      // null: no "Custom..." dialog
+    PeripheralBatteries* peripheralBatteries = nullptr;  // null: none shown
+    SleepEvents* sleepEvents = nullptr;                  // null: sleeps found by the clocks alone
 };
 
 extern Ports ports;

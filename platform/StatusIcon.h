@@ -6,10 +6,11 @@
 // The picture of the system's charge that the panel icon shows; the icon draws it at
 // whatever size and pixel density the panel asks for.
 struct StatusIconPicture {
-    std::uint8_t fillPercent;  // 0 to 100: how much of the battery's body is filled
-    bool onAc;                 // the fill is green on A/C power, red on battery
-    bool charging;             // a bolt over the battery
-    bool blinking;             // the fill shows and hides, about once a second
+    std::uint8_t fillPercent;   // 0 to 100: how much of the battery's body is filled
+    bool onAc;                  // the fill is green on A/C power, red on battery
+    bool charging;              // a bolt over the battery
+    bool blinking;              // the fill shows and hides, about once a second
+    bool percentShown = false;  // the fill percent written over the battery
     bool operator==(const StatusIconPicture&) const = default;
 };
 

@@ -157,11 +157,46 @@ std::string LinuxFileSystem::userFolder(UserFolder folder) {
     if (value != nullptr && value[0] == '/') {
         return withoutTrailingSlashes(value);
     }
+    return defaultUserFolder(folder);
+}
+
+std::string LinuxFileSystem::defaultUserFolder(UserFolder folder) {
     const std::string home = homeFolder();
     if (home.empty()) {
         return std::string();
     }
-    return (home == "/" ? std::string() : home) + (configuration ? "/.config" : "/.local/state");
+    return (home == "/" ? std::string() : home) +
+           (folder == UserFolder::Configuration ? "/.config" : "/.local/state");
+}
+
+std::string LinuxFileSystem::resolvedPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return std::string();
+    }
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+std::string LinuxFileSystem::programOnPath(const std::string& name) {
+    const char* value = std::getenv("PATH");
+    const std::string list = value != nullptr ? value : "";
+    std::size_t begin = 0;
+    while (begin <= list.size()) {
+        std::size_t end = list.find(':', begin);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        // An empty element is the current folder, as the shell takes it.
+        const std::string folder = end == begin ? "." : list.substr(begin, end - begin);
+        const std::string candidate = folder + "/" + name;
+        if (isFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) {
+            return resolvedPath(candidate);
+        }
+        begin = end + 1;
+    }
+    return std::string();
 }
 
 bool LinuxFileSystem::isFile(const std::string& path) {

@@ -22,6 +22,9 @@ class LinuxFileSystem : public FileSystem {
     std::string executableFolder() override;
     char pathSeparator() override { return '/'; }
     std::string userFolder(UserFolder folder) override;
+    std::string defaultUserFolder(UserFolder folder) override;
+    std::string resolvedPath(const std::string& path) override;
+    std::string programOnPath(const std::string& name) override;
     bool isFile(const std::string& path) override;
     bool readFile(const std::string& path, std::string& contents, std::size_t maxBytes) override;
     bool replaceFile(const std::string& path, std::string_view contents,

@@ -1,9 +1,12 @@
 #include "platform/qt/BatteryIconEngine.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 
 namespace {
@@ -11,7 +14,11 @@ namespace {
 // The mini monitor's bar colours.
 const QColor acFill(0, 255, 0);
 const QColor batteryFill(255, 0, 0);
+// A dark line beside a light one: on a black panel the light one stands out (17.6:1), on a
+// white one the dark one (17.8:1); the dark one stands 4.4:1 against the red fill and 13:1
+// against the green, as the bolt's dark halo does.
 const QColor outlineColour(24, 24, 24);
+const QColor edgeColour(235, 235, 235);
 const QColor insideColour(255, 255, 255, 220);  // reads on light and dark panels alike
 const QColor boltColour(255, 255, 255);
 
@@ -24,17 +31,18 @@ int wholePixels(qreal side) {
 
 BatteryIconGeometry batteryIconGeometry(int side, int fillPercent) {
     BatteryIconGeometry g{};
-    side = std::max(side, 4);
+    side = std::max(side, 6);
+    g.edge = std::max(1, side / 32);
     g.outline = std::max(1, side / 16);
     const int terminalWidth = std::max(1, (side + 5) / 10);
-    const int bodyHeight = std::max(3 * g.outline + 1, (side * 5 + 4) / 8);
+    const int bodyHeight = std::max(2 * (g.edge + g.outline) + 2, (side * 5 + 4) / 8);
     const int top = (side - bodyHeight) / 2;
     g.body = QRect(0, top, side - terminalWidth, bodyHeight);
     const int terminalHeight = std::max(1, bodyHeight / 2);
     g.terminal = QRect(side - terminalWidth, top + (bodyHeight - terminalHeight) / 2, terminalWidth,
                        terminalHeight);
     const int gap = side >= 32 ? g.outline : 0;  // room between outline and fill where it shows
-    const int inset = g.outline + gap;
+    const int inset = g.edge + g.outline + gap;
     g.inside = g.body.adjusted(inset, inset, -inset, -inset);
     const int percent = std::clamp(fillPercent, 0, 100);
     g.fillWidth = g.inside.width() * percent / 100;
@@ -49,15 +57,20 @@ QImage BatteryIconEngine::image(int side) const {
     image.fill(Qt::transparent);
     const BatteryIconGeometry g = batteryIconGeometry(side, picture_.fillPercent);
     QPainter painter(&image);
-    painter.fillRect(g.body, outlineColour);
-    painter.fillRect(g.terminal, outlineColour);
-    painter.fillRect(g.body.adjusted(g.outline, g.outline, -g.outline, -g.outline), insideColour);
+    const int e = g.edge;
+    painter.fillRect(g.body, edgeColour);
+    painter.fillRect(g.terminal.adjusted(-e, -e, 0, e), edgeColour);
+    painter.fillRect(g.body.adjusted(e, e, -e, -e), outlineColour);
+    painter.fillRect(g.terminal.adjusted(0, 0, -e, 0), outlineColour);
+    const int frame = e + g.outline;
+    painter.fillRect(g.body.adjusted(frame, frame, -frame, -frame), insideColour);
     if (!fillHidden_ && g.fillWidth > 0) {
         painter.fillRect(QRect(g.inside.left(), g.inside.top(), g.fillWidth, g.inside.height()),
                          picture_.onAc ? acFill : batteryFill);
     }
     if (picture_.charging) {
-        // A bolt across the body, outlined so that it shows on the fill and beside it.
+        // A white bolt across the body inside a dark halo, so that it shows on either fill,
+        // on the empty part and on the panel where it stands out of the body.
         const QRectF b = g.body;
         const qreal w = b.width();
         const qreal h = b.height();
@@ -68,9 +81,38 @@ QImage BatteryIconEngine::image(int side) const {
                               QPointF(b.left() + w * 0.72, b.top() + h * 0.40),
                               QPointF(b.left() + w * 0.52, b.top() + h * 0.40)});
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(outlineColour, std::max(1.0, side / 24.0)));
+        const qreal halo = 2.0 * std::max(1.0, side / 16.0);
+        painter.setPen(QPen(outlineColour, halo, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(outlineColour);
+        painter.drawPolygon(bolt);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(boltColour);
         painter.drawPolygon(bolt);
+    }
+    if (picture_.percentShown) {
+        // The percent across the body, dark figures in a light halo.
+        QFont font;
+        font.setBold(true);
+        font.setPixelSize(std::max(5, g.body.height() - 2 * e));
+        const QString figures = QString::number(std::clamp<int>(picture_.fillPercent, 0, 100));
+        QPainterPath path;
+        path.addText(0, 0, font, figures);
+        const QRectF bounds = path.boundingRect();
+        const qreal room = g.body.width() - 2.0 * e;
+        const qreal scale = bounds.width() > room ? room / bounds.width() : 1.0;
+        QTransform place;
+        place.translate(g.body.center().x() + 0.5, g.body.center().y() + 0.5);
+        place.scale(scale, scale);
+        place.translate(-bounds.center().x(), -bounds.center().y());
+        path = place.map(path);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(edgeColour, std::max(2.0, side / 11.0), Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(outlineColour);
+        painter.drawPath(path);
     }
     return image;
 }

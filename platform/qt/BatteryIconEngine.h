@@ -7,9 +7,12 @@
 
 // Where the parts of the battery picture lie in a square of side pixels: a battery lying
 // on its side, the terminal to the right; whole pixels, so that every size is drawn sharp.
+// The outline is a light edge outside a dark line, so that one of them stands out on any
+// panel, light or dark.
 struct BatteryIconGeometry {
-    QRect body;      // the outline's outer edge
-    int outline;     // the outline's width
+    QRect body;      // the light edge's outer side
+    int edge;        // the light edge's width
+    int outline;     // the dark line's width, inside the edge
     QRect terminal;  // the knob at the right
     QRect inside;    // the room for the fill
     int fillWidth;   // of inside, for the picture's percent

@@ -135,6 +135,10 @@ DisplayApplication::DisplayApplication(int argc, char** argv, Diagnostics& diagn
 
     // The desktop entry of the windows, for the desktop's task list and notifications.
     QGuiApplication::setDesktopFileName(productDesktopId);
+    // The program's name as a person reads it: Qt sends it as the panel item's Title and Id
+    // (else the binary's lower-case name). Window titles are left alone: only a display name
+    // would be added to them.
+    QCoreApplication::setApplicationName(productName);
     std::setlocale(LC_NUMERIC, "C");
 }
 

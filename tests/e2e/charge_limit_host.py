@@ -145,7 +145,7 @@ def application():
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
-        if app is not None and app.get_name() == "quenvor":
+        if app is not None and app.get_name() == "Quenvor":
             app.clear_cache()
             return app
     return None

@@ -140,7 +140,7 @@ from gi.repository import Atspi
 desktop = Atspi.get_desktop(0)
 for i in range(desktop.get_child_count()):
     app = desktop.get_child_at_index(i)
-    if app is None or app.get_name() != "quenvor":
+    if app is None or app.get_name() != "Quenvor":
         continue
     for j in range(app.get_child_count()):
         window = app.get_child_at_index(j)

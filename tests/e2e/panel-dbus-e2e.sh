@@ -4,7 +4,9 @@
 # a fixture's supplies as udev devices. The host reads the StatusNotifierItem's properties,
 # plugs the charger in and out with change uevents, drives the menu through
 # com.canonical.dbusmenu and restarts its watcher.
-# Usage: panel-dbus-e2e.sh BUILD_DIR FIXTURE_TREE. Exit 77 when this machine cannot do it.
+# With EXPECTED, only the item's Title and its tooltip on the tree (see panel_host.py).
+# Usage: panel-dbus-e2e.sh BUILD_DIR FIXTURE_TREE [EXPECTED]. Exit 77 when this machine
+# cannot do it.
 set -euo pipefail
 build=$1
 fixture=$2
@@ -22,10 +24,16 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/home" "$work/config" "$work/state" "$work/runtime"
+mkdir -p "$work/home/.config" "$work/state" "$work/runtime"
 chmod 700 "$work/runtime"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+# The configuration folder is the (scratch) user's own, where a session reads autostart.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/state
 export XDG_RUNTIME_DIR=$work/runtime
+# A desktop whose opener fails: Battery Report must then say so, naming the file.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$1" >> "%s/xdg-open.log"\nexit 4\n' "$work" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH=$work/bin:$PATH
 unset DBUS_SESSION_BUS_ADDRESS
 
 . "$here/../../scripts/xvfb.sh"
@@ -33,4 +41,4 @@ start_xvfb "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 xvfb=$XVFB_PID
 
 dbus-run-session -- umockdev-wrapper /usr/bin/python3 "$here/panel_host.py" \
-    "$build/quenvor" "$fixture" "$work" 2> >(grep -v 'fd limit' >&2)
+    "$build/quenvor" "$fixture" "$work" "${3:-}" 2> >(grep -v 'fd limit' >&2)

@@ -47,11 +47,17 @@ red_pixels() {
         awk '/#FF0000 / { sub(":", "", $1); n += $1 } END { print n + 0 }'
 }
 
-# One panel and one monitor on a display of their own: MODE sni or xembed, SCALE 1 or 2.
+# One panel and one monitor on a display of their own: MODE sni or xembed, SCALE 1 or 2,
+# THEME light (the panel's own) or dark (a near-black panel, as dark themes paint it).
 shows_icon() {
-    local mode=$1 scale=$2 run=$work/$1-$2
+    local mode=$1 scale=$2 theme=$3 run=$work/$1-$2-$3
     (
         xfce_user_folders "$run"
+        if [ "$theme" = dark ]; then
+            sed -i 's|<property name="dark-mode" type="bool" value="false"/>|<property name="dark-mode" type="bool" value="true"/>|
+                    s|<property name="size" type="uint" value="32"/>|&<property name="background-style" type="uint" value="1"/><property name="background-rgba" type="array"><value type="double" value="0.08"/><value type="double" value="0.08"/><value type="double" value="0.08"/><value type="double" value="1"/></property>|' \
+                "$run/config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"
+        fi
         exec dbus-run-session -- bash -c '
             . "$1/../../scripts/xvfb.sh"
             start_xvfb "$2/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
@@ -79,21 +85,24 @@ shows_icon() {
             done
             exit 1
         ' panel-e2e "$here" "$run" "$mode" "$scale" "$build" 2> "$run/session.log"
-    ) || { cp "$run/shot.png" "$shots/$mode-${scale}x.png" 2> /dev/null || true
+    ) || { cp "$run/shot.png" "$shots/$mode-${scale}x-$theme.png" 2> /dev/null || true
            cp "$run/panel.log" "$work/panel.log" 2> /dev/null || true
            cp "$run/quenvor.log" "$work/quenvor.log" 2> /dev/null || true
            return 1; }
-    cp "$run/shot.png" "$shots/$mode-${scale}x.png"
+    cp "$run/shot.png" "$shots/$mode-${scale}x-$theme.png"
     if [ "$mode" = xembed ]; then
         grep -q "no D-Bus session bus" "$run/quenvor.log" ||
             fail "without a session bus: no line on standard error"
         [ "$(wc -l < "$run/quenvor.log")" -le 3 ] || fail "more than the one line: $(cat "$run/quenvor.log")"
     fi
-    echo "ok: $mode at ${scale}x: the tray shows the icon ($(red_pixels "$shots/$mode-${scale}x.png" $((40 * scale))) red pixels), $shots/$mode-${scale}x.png"
+    echo "ok: $mode at ${scale}x on a $theme panel: the tray shows the icon ($(red_pixels "$shots/$mode-${scale}x-$theme.png" $((40 * scale))) red pixels), $shots/$mode-${scale}x-$theme.png"
 }
 
-for mode in sni xembed; do
-    for scale in 1 2; do
-        shows_icon "$mode" "$scale" || fail "$mode at ${scale}x: no icon in the panel's tray"
+for theme in light dark; do
+    for mode in sni xembed; do
+        for scale in 1 2; do
+            shows_icon "$mode" "$scale" "$theme" ||
+                fail "$mode at ${scale}x on a $theme panel: no icon in the panel's tray"
+        done
     done
 done

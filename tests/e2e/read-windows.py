@@ -26,7 +26,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-APPLICATION = "quenvor"
+APPLICATION = "Quenvor"  # the accessibility bus names it as Qt does, by its application name
 MAIN_TITLE = "Quenvor - "
 # A label's text sits at most this many pixels right of it to be read as its value.
 BESIDE_PIXELS = 12

@@ -17,9 +17,27 @@ class FakeFileSystem : public FileSystem {
 
     std::string executableFolder() override { return "/opt/quenvor"; }
     char pathSeparator() override { return '/'; }
+    // The configuration folder in use: XDG_CONFIG_HOME's, or the default one.
+    std::string configurationFolder = "/home/user/.config";
     std::string userFolder(UserFolder folder) override {
+        return folder == UserFolder::Configuration ? configurationFolder
+                                                   : "/home/user/.local/state";
+    }
+    std::string defaultUserFolder(UserFolder folder) override {
         return folder == UserFolder::Configuration ? "/home/user/.config"
                                                    : "/home/user/.local/state";
+    }
+    // A path resolves to its entry here, else to itself.
+    std::map<std::string, std::string> links;
+    std::string resolvedPath(const std::string& path) override {
+        const auto found = links.find(path);
+        return found != links.end() ? found->second : path;
+    }
+    // Each program on PATH, by name, as its resolved path.
+    std::map<std::string, std::string> onPath;
+    std::string programOnPath(const std::string& name) override {
+        const auto found = onPath.find(name);
+        return found != onPath.end() ? found->second : std::string();
     }
     bool isFile(const std::string& path) override { return files.count(path) != 0; }
     bool readFile(const std::string& path, std::string& contents, std::size_t maxBytes) override {

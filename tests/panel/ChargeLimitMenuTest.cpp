@@ -320,7 +320,7 @@ TEST(ChargeLimitPreferences, KeptBesideTheOtherKeys) {
     preferences.chargeLimits["CMB1"] = {0, 60};
     EXPECT_EQ(panelPreferencesText(preferences, "other=1\ncharge-limit-BAT0=75-80\n"),
               "other=1\nstart-at-login=false\nkeep-running-when-closed=false\n"
-              "blink-icon=false\ncharge-limit-CMB1=0-60\n");
+              "blink-icon=false\nshow-percentage=false\ncharge-limit-CMB1=0-60\n");
 }
 
 }  // namespace

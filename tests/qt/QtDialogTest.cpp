@@ -9,6 +9,7 @@
 #include "dialogs/AboutBox.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtProgramStart.h"
 #include "platform/qt/QtShellOpen.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TemplateWindow.h"
@@ -104,6 +105,40 @@ TEST(QtShellOpen, ReportsWhatTheOpenerDid) {
         opener.open("/tmp/quenvorlog.txt", [&](bool ok) { result = ok; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000)) << program;
         EXPECT_EQ(*result, succeeded) << program;
+    }
+}
+
+TEST(QtProgramStart, ReportsHowAWatchedProgramEnded) {
+    const struct {
+        const char* situation;
+        std::string program;
+        std::vector<std::string> arguments;
+        bool started;
+        int exitStatus;
+        std::string errorOutput;
+    } cases[] = {
+        {"done", "true", {}, true, 0, ""},
+        {"failed, saying why",
+         "sh",
+         {"-c", "echo first >&2; echo 'no history' >&2; exit 1"},
+         true,
+         1,
+         "first\nno history\n"},
+        {"killed", "sh", {"-c", "kill -9 $$"}, true, -1, ""},
+        {"not found", "/nonexistent/quenvor-status", {}, false, -1, ""},
+    };
+    for (const auto& c : cases) {
+        QtProgramStart programs;
+        std::optional<ProgramEnd> end;
+        programs.run(c.program, c.arguments, [&](const ProgramEnd& e) { end = e; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 5000)) << c.situation;
+        EXPECT_EQ(end->started, c.started) << c.situation;
+        EXPECT_EQ(end->exitStatus, c.exitStatus) << c.situation;
+        if (c.started) {
+            EXPECT_EQ(end->errorOutput, c.errorOutput) << c.situation;
+        } else {
+            EXPECT_FALSE(end->errorOutput.empty()) << c.situation << ": Qt's reason";
+        }
     }
 }
 

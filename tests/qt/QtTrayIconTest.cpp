@@ -6,11 +6,13 @@
 #include <QDialog>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <vector>
 
 #include "platform/qt/BatteryIconEngine.h"
+#include "platform/qt/ContrastRatio.h"
 #include "platform/qt/FirstFrame.h"
 #include "platform/qt/QtTrayIcon.h"
 
@@ -72,6 +74,105 @@ TEST(BatteryIconPicture, BoltOnlyWhileCharging) {
         EXPECT_TRUE(anyPixel(charging, qRgb(255, 255, 255))) << side << " px: the white bolt";
         EXPECT_LT(runOf(charging, green), runOf(plain, green)) << side << " px: over the fill";
         EXPECT_NE(charging, plain);
+    }
+}
+
+// The picture as a panel of one colour shows it.
+QImage onPanel(const QImage& picture, const QColor& panel) {
+    QImage shown(picture.size(), QImage::Format_RGB32);
+    shown.fill(panel);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, picture);
+    return shown;
+}
+
+// The best contrast against the panel among the pixels from (x, y) on by (dx, dy) for
+// count steps: what stands out of the panel where the outline is.
+double bestAgainst(const QImage& shown, const QColor& panel, int x, int y, int dx, int dy,
+                   int count) {
+    double best = 1.0;
+    for (int i = 0; i < count; ++i, x += dx, y += dy) {
+        best = std::max(best, contrastRatio(QColor(shown.pixel(x, y)), panel));
+    }
+    return best;
+}
+
+// From the bolt's middle towards one side along its row: within reach steps (the bolt's
+// half width and its soft edge) a pixel that stands 3:1 against the bolt, and 3:1 against
+// what lies beyond it (the fill, the empty part, the outline); never the fill itself before
+// it. The bolt is lost where there is none.
+bool boltSeparated(const QImage& shown, int x, int y, int dx, int reach) {
+    const QColor bolt(shown.pixel(x, y));
+    for (int step = 0; step < reach && x > 0 && x < shown.width() - 1; ++step, x += dx) {
+        const QRgb here = shown.pixel(x, y);
+        if (here == green || here == red) {
+            return false;  // the bolt runs into the fill
+        }
+        if (contrastRatio(QColor(here), bolt) < 3.0) {
+            continue;  // still the bolt, or its soft edge
+        }
+        for (int beyond = x + dx; beyond > 0 && beyond < shown.width() - 1; beyond += dx) {
+            if (contrastRatio(QColor(shown.pixel(beyond, y)), QColor(here)) >= 3.0) {
+                return true;  // the dark line between the bolt and what is beside it
+            }
+        }
+        return true;  // the line reaches the picture's end
+    }
+    return false;
+}
+
+// On a black and on a white panel, at 1x and 2x of the usual panel size and every percent:
+// the outline stands at least 3:1 against the panel on each side, and the bolt is set off
+// from whatever lies beside it by a line 3:1 against both.
+TEST(BatteryIconPicture, OutlineAndBoltStandOutOnBlackAndWhiteAtEveryPercent) {
+    for (const int side : {22, 44}) {
+        for (const QColor panel : {QColor(Qt::black), QColor(Qt::white)}) {
+            for (int percent = 0; percent <= 100; ++percent) {
+                for (const bool onAc : {false, true}) {
+                    const StatusIconPicture picture{static_cast<std::uint8_t>(percent), onAc, true,
+                                                    false};
+                    const QImage shown =
+                        onPanel(BatteryIconEngine(picture, false).image(side), panel);
+                    const BatteryIconGeometry g = batteryIconGeometry(side, percent);
+                    const int frame = g.edge + g.outline;
+                    const QRect b = g.body;
+                    const std::string where = std::to_string(side) + " px, " +
+                                              std::to_string(percent) + " %, on " +
+                                              panel.name().toStdString();
+                    const int midY = b.top() + b.height() / 2;
+                    const int midX = b.left() + b.width() / 5;  // clear of the bolt
+                    EXPECT_GE(bestAgainst(shown, panel, b.left(), midY, 1, 0, frame), 3.0)
+                        << where << ": the outline's left side";
+                    EXPECT_GE(bestAgainst(shown, panel, midX, b.top(), 0, 1, frame), 3.0)
+                        << where << ": its top";
+                    EXPECT_GE(bestAgainst(shown, panel, midX, b.bottom(), 0, -1, frame), 3.0)
+                        << where << ": its bottom";
+                    EXPECT_GE(bestAgainst(shown, panel, b.right(), b.top() + frame, -1, 0, frame),
+                              3.0)
+                        << where << ": its right side";
+                    const int boltX = static_cast<int>(b.left() + b.width() * 0.51);
+                    const int boltY = static_cast<int>(b.top() + b.height() * 0.49);
+                    EXPECT_GE(contrastRatio(QColor(shown.pixel(boltX, boltY)), Qt::black), 15.0)
+                        << where << ": the bolt's white middle";
+                    const int reach = b.width() / 5 + 2;
+                    EXPECT_TRUE(boltSeparated(shown, boltX, boltY, 1, reach)) << where << ": right";
+                    EXPECT_TRUE(boltSeparated(shown, boltX, boltY, -1, reach)) << where << ": left";
+                }
+            }
+        }
+    }
+}
+
+TEST(BatteryIconPicture, PercentWrittenOnlyWhenAsked) {
+    for (const int side : {16, 22, 44}) {
+        StatusIconPicture picture{57, false, false, false};
+        const QImage plain = BatteryIconEngine(picture, false).image(side);
+        picture.percentShown = true;
+        const QImage figures = BatteryIconEngine(picture, false).image(side);
+        EXPECT_NE(plain, figures) << side << " px";
+        EXPECT_EQ(qAlpha(figures.pixel(0, 0)), 0) << side << " px: inside the picture";
+        picture.fillPercent = 100;
+        EXPECT_NE(BatteryIconEngine(picture, false).image(side), figures) << "the figures follow";
     }
 }
 
