@@ -38,6 +38,7 @@
 #include "platform/qt/QtPowerSupplyEvents.h"
 #include "platform/qt/QtProgramStart.h"
 #include "platform/qt/QtShellOpen.h"
+#include "platform/qt/QtSleepEvents.h"
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtTrayIcon.h"
 #include "platform/qt/QtWindowSystem.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     QtProgramStart programStart;
     QtChargeLimits chargeLimits;
     QtChargeLimitDialog chargeLimitDialog;
+    QtSleepEvents sleepEvents;
     ports.batteryDriver = &batteryDriver;
     ports.systemPower = &systemPower;
     ports.clock = &clock;
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     ports.chargeLimits = &chargeLimits;
     ports.chargeLimitDialog = &chargeLimitDialog;
     ports.peripheralBatteries = &peripheralBatteries;
+    ports.sleepEvents = &sleepEvents;
 
     QtTerminationSignals terminationSignals(windowSystem, messageBoxes);
     // Without a display there is no window to end through: the settings and the record are

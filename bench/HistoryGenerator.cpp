@@ -31,6 +31,44 @@ bool onBattery(std::int64_t secondOfDay) {
            (secondOfDay >= 14 * 3600 && secondOfDay < 16 * 3600 + 1800);
 }
 
+// The sleep from start to its end at end, each pack losing its sleep drain; off the charger
+// on either side. The packs' charge goes down by it.
+SleepRecord generatedSleep(const HistoryGeneration& generation, std::int64_t start,
+                           std::int64_t end, std::vector<double>& remaining) {
+    SleepRecord sleep;
+    sleep.start = start;
+    sleep.resumed = end;
+    sleep.asleepSeconds = end - start;
+    sleep.awakeSeconds = 2;
+    sleep.acBefore = 0;
+    sleep.acAfter = 0;
+    const double hours = static_cast<double>(end - start) / 3600.0;
+    for (std::size_t p = 0; p < generation.packs.size(); ++p) {
+        const GeneratedPack& pack = generation.packs[p];
+        const double full = generatedFullCapacity(generation, pack, start);
+        SleepBattery battery;
+        battery.uniqueId = pack.uniqueId;
+        battery.hasEnergy = true;
+        battery.fullMwh = static_cast<std::uint32_t>(full);
+        battery.beforeMwh = static_cast<std::uint32_t>(remaining[p]);
+        const double used = pack.sleepDrainMw * hours;
+        remaining[p] = remaining[p] > used ? remaining[p] - used : 0.0;
+        battery.resumeMwh = battery.beforeMwh;  // the first reading after it, not yet fresh
+        battery.afterMwh = static_cast<std::uint32_t>(remaining[p]);
+        const double usedMwh = static_cast<double>(battery.beforeMwh) - battery.afterMwh;
+        battery.beforeTenths =
+            full > 0.0 ? static_cast<std::int32_t>(battery.beforeMwh / full * 1000.0) : 0;
+        battery.resumeTenths = battery.beforeTenths;
+        battery.afterTenths =
+            full > 0.0 ? static_cast<std::int32_t>(battery.afterMwh / full * 1000.0) : 0;
+        battery.drainMw = hours > 0.0 ? usedMwh / hours : 0.0;
+        battery.drainPercentPerHour =
+            hours > 0.0 && full > 0.0 ? usedMwh * 100.0 / full / hours : 0.0;
+        sleep.batteries.push_back(std::move(battery));
+    }
+    return sleep;
+}
+
 }  // namespace
 
 HistoryGeneration yearOfTwoPacks(std::int64_t end) {
@@ -51,6 +89,7 @@ HistoryGeneration yearOfTwoPacks(std::int64_t end) {
     second.startHealth = 0.95;
     second.wearPerYear = 0.12;
     second.dischargeMw = 4500;
+    second.sleepDrainMw = 150;
     generation.packs = {first, second};
     return generation;
 }
@@ -71,13 +110,23 @@ bool generateHistory(HistoryStore& store, const HistoryGeneration& generation) {
         remaining[p] = generatedFullCapacity(generation, generation.packs[p], generation.start);
     }
     const std::int64_t step = generation.chargeRows ? 60 : daySeconds;
+    std::int64_t asleepSince = -1;  // the start of the sleep on, if one is
     for (int d = 0; d < generation.days; ++d) {
         std::vector<HistoryMinute> minutes;
+        std::vector<SleepRecord> sleeps;
         const std::int64_t dayStart = generation.start + d * daySeconds;
         for (std::int64_t t = dayStart; t < dayStart + daySeconds; t += step) {
             if (generation.chargeRows && asleep(generation, t)) {
+                if (asleepSince < 0) {
+                    asleepSince = t;
+                }
                 continue;
             }
+            // The first minute awake: the sleep before it ends (none before the first row).
+            if (asleepSince >= 0 && asleepSince > generation.start) {
+                sleeps.push_back(generatedSleep(generation, asleepSince, t, remaining));
+            }
+            asleepSince = -1;
             HistoryMinute minute{t, {}};
             const bool battery = onBattery(t - dayStart);
             for (std::size_t p = 0; p < generation.packs.size(); ++p) {
@@ -121,6 +170,11 @@ bool generateHistory(HistoryStore& store, const HistoryGeneration& generation) {
         }
         if (store.write(minutes) != HistoryWrite::Written) {
             return false;
+        }
+        for (const SleepRecord& sleep : sleeps) {
+            if (store.writeSleep(sleep) != HistoryWrite::Written) {
+                return false;
+            }
         }
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include "battery/BatterySlotSet.h"
 #include "battery/DriverText.h"
+#include "history/SleepRecorder.h"
 #include "platform/ChargeLimits.h"
 #include "platform/Clock.h"
 #include "platform/Ports.h"
@@ -131,6 +132,7 @@ void recordChargeReading(const SystemPowerStatus& power, const BatterySlotSet& s
                                 state.pending.end() - (pendingMinutesBound - 1));
         }
         state.pending.push_back(HistoryMinute{minute, {}});
+        recordSleepReading(power, slots, SleepMoment::Ordinary);
     } else {
         return;  // the minute's first reading stands, as the store keeps a minute's first row
     }
@@ -151,5 +153,6 @@ void flushChargeHistory() {
     if (ports.historyStore) {
         historyRecorder.waiting = false;
         writePending();
+        flushSleepHistory();
     }
 }

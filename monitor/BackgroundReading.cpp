@@ -7,6 +7,7 @@
 #include "history/HistoryRecorder.h"
 #include "monitor/DisplayHooks.h"
 #include "monitor/MonitorState.h"
+#include "monitor/SleepWatch.h"
 #include "platform/BatteryDriver.h"
 #include "platform/Ports.h"
 #include "platform/SystemPower.h"
@@ -46,4 +47,5 @@ void takeBackgroundReading() {
 
 void startBackgroundReadings(WindowHandle window) {
     ports.windowSystem->setTimer(window, TIMER_READING, readingIntervalMs);
+    watchSleeps();
 }

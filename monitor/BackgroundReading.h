@@ -15,5 +15,5 @@ inline constexpr unsigned readingIntervalMs = 60000;  // one reading a minute
 void takeBackgroundReading();
 
 // Starts the main window's minute timer of background readings; its messages take one
-// reading each while no run is on.
+// reading each while no run is on. Also follows the sleeps (watchSleeps).
 void startBackgroundReadings(WindowHandle mainWindow);

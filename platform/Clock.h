@@ -17,6 +17,14 @@ struct SystemTime {
 
 static_assert(sizeof(SystemTime) == 16);
 
+// The three clocks of the kernel at one moment, in milliseconds. BOOTTIME's gain over
+// MONOTONIC between two readings is the time the machine was asleep between them.
+struct ClockReadings {
+    std::int64_t realtimeMs = 0;   // UTC since 1970; jumps when the clock is set
+    std::int64_t monotonicMs = 0;  // since boot, stopped while the machine is asleep
+    std::int64_t boottimeMs = 0;   // since boot, counting on while the machine is asleep
+};
+
 // Time as the system's code reads it.
 class Clock {
   public:
@@ -33,4 +41,7 @@ class Clock {
     // The wall clock in UTC seconds since 1970, as the history stamps its rows. It may jump
     // either way when the user or the network sets the clock.
     virtual std::int64_t utcSeconds() = 0;
+
+    // REALTIME, MONOTONIC and BOOTTIME, read one after the other.
+    virtual ClockReadings readClocks() = 0;
 };

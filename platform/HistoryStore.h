@@ -84,6 +84,36 @@ struct WeeklyDischarge {
     std::int64_t minutes = 0;
 };
 
+// One battery across one sleep. Energies in mWh as the battery records carry them (0 and
+// hasEnergy false for a pack that reports a percent only); charge in tenths of a percent.
+struct SleepBattery {
+    std::string uniqueId;
+    bool hasEnergy = false;
+    std::uint32_t beforeMwh = 0;  // the reading before the sleep
+    std::uint32_t resumeMwh = 0;  // the first reading after it (may still be the old value)
+    std::uint32_t afterMwh = 0;   // the re-read a few seconds later: the drain's end
+    std::uint32_t fullMwh = 0;    // full-charge capacity, 0 unknown
+    std::int32_t beforeTenths = 0;
+    std::int32_t resumeTenths = 0;
+    std::int32_t afterTenths = 0;
+    double drainMw = 0.0;              // energy used per hour asleep; 0 without energies
+    double drainPercentPerHour = 0.0;  // of the full charge (the percent where that is all)
+};
+
+// One sleep of the machine: from the last reading before it to the re-read after it.
+struct SleepRecord {
+    std::int64_t start = 0;          // UTC seconds of the reading before the sleep
+    std::int64_t resumed = 0;        // UTC seconds of the first reading after it
+    std::int64_t asleepSeconds = 0;  // BOOTTIME's gain over MONOTONIC: the time asleep
+    std::int64_t awakeSeconds = 0;   // MONOTONIC's gain: awake between the two readings
+    std::uint8_t acBefore = 255;     // 0 offline, 1 online, 255 unknown
+    std::uint8_t acAfter = 255;
+    bool acChanged = false;      // the charger was put in or out: no drain of a sleep alone
+    bool notAllAsleep = false;   // the gap between the readings was not all sleep
+    bool foundByClocks = false;  // no word of the power manager: found by the clocks' gap
+    std::vector<SleepBattery> batteries;
+};
+
 class HistoryStore {
   public:
     virtual ~HistoryStore() = default;
@@ -105,4 +135,9 @@ class HistoryStore {
     // oldest first.
     virtual std::vector<ChargeLimitChange> chargeLimitHistory(std::int64_t batteryId,
                                                               std::int64_t since) = 0;
+
+    // Writes one sleep, a row per battery (a sleep with that start kept already stays).
+    virtual HistoryWrite writeSleep(const SleepRecord& sleep) = 0;
+    // The sleeps that started at or after since, oldest first.
+    virtual std::vector<SleepRecord> sleeps(std::int64_t since) = 0;
 };

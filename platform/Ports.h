@@ -17,6 +17,7 @@ class PowerSupplyEvents;
 class ProgramStart;
 class PowerInformation;
 class SharedMemory;
+class SleepEvents;
 class StatusIcon;
 class ShellOpen;
 class Sound;
@@ -49,6 +50,7 @@ struct Ports {
     ChargeLimits* chargeLimits = nullptr;                // null: no charge limits
     ChargeLimitDialog* chargeLimitDialog = nullptr;      // null: no "Custom..." dialog
     PeripheralBatteries* peripheralBatteries = nullptr;  // null: none shown
+    SleepEvents* sleepEvents = nullptr;                  // null: sleeps found by the clocks alone
 };
 
 extern Ports ports;

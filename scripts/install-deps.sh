@@ -57,7 +57,8 @@ tests=(
     imagemagick                  # screenshots of the panel (import); the Wayland test's pixels (convert)
     sway swaybg grim qt6-wayland # native Wayland's test: a headless compositor, its background, screenshots, Qt's plugin
     mutter                       # the native Wayland test under a second compositor, headless
-    python3-dbusmock             # a mocked polkitd beside the charge-limit helper on a private system bus; UPower and a notification server for the charge limit's menu test
+    python3-dbusmock             # a mocked polkitd beside the charge-limit helper on a private system bus; UPower and a notification server for the charge limit's menu test; logind for the sleep drain's test
+    libglib2.0-bin               # gdbus: the sleep drain's test sends logind's PrepareForSleep and lists its inhibitors
     polkitd                      # the real polkitd and pkaction list the installed charge-limit action
     libxml2-utils                # xmllint: the charge-limit polkit and bus policies against their DTDs
     systemd                      # systemd-analyze verify on the charge-limit helper's units

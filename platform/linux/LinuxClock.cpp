@@ -5,10 +5,14 @@
 
 namespace {
 
-std::int64_t bootTimeMs() {
+std::int64_t clockMs(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
+    clock_gettime(clock, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::int64_t bootTimeMs() {
+    return clockMs(CLOCK_BOOTTIME);
 }
 
 }  // namespace
@@ -40,4 +44,9 @@ std::int64_t LinuxClock::utcSeconds() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return now.tv_sec;
+}
+
+ClockReadings LinuxClock::readClocks() {
+    return ClockReadings{clockMs(CLOCK_REALTIME), clockMs(CLOCK_MONOTONIC),
+                         clockMs(CLOCK_BOOTTIME)};
 }

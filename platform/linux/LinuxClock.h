@@ -14,6 +14,7 @@ class LinuxClock : public Clock {
     std::int32_t runClockMs() override;
     SystemTime localTime() override;
     std::int64_t utcSeconds() override;
+    ClockReadings readClocks() override;
 
   private:
     std::int64_t startMs_;

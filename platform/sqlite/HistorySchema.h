@@ -17,7 +17,15 @@
 // charge_limit: per pack, a row whenever the charge limit in effect differs from the pack's
 //            latest row (time: UTC seconds of the minute it was first seen in), its start
 //            and end thresholds in percent (0/100: off). Kept for ever: a few rows a year.
-inline constexpr std::array<const char*, 3> historySchemaSteps = {
+// sleep:     per pack and sleep, the UTC seconds of the readings before and after it, the
+//            seconds asleep (BOOTTIME's gain over MONOTONIC) and awake between them, the
+//            A/C line before and after, flags (1 the A/C changed, 2 the gap was not all
+//            sleep, 4 found by the clocks without the power manager), the energies in mWh
+//            before, at the resume and at the re-read after it (-1: the pack reports a
+//            percent only), the full capacity (mWh, 0 unknown), the same three charges in
+//            tenths of a percent, and the drain: mW (NULL without energies) and % per hour.
+//            Kept for ever: a few rows a day.
+inline constexpr std::array<const char*, 4> historySchemaSteps = {
     // 1: the three tables.
     "CREATE TABLE batteries ("
     " id INTEGER PRIMARY KEY,"
@@ -52,6 +60,26 @@ inline constexpr std::array<const char*, 3> historySchemaSteps = {
     " start_percent INTEGER NOT NULL,"
     " end_percent INTEGER NOT NULL,"
     " PRIMARY KEY (battery_id, time)) WITHOUT ROWID;",
+    // 4: the sleeps and their drain.
+    "CREATE TABLE sleep ("
+    " battery_id INTEGER NOT NULL,"
+    " start_time INTEGER NOT NULL,"
+    " resume_time INTEGER NOT NULL,"
+    " asleep_s INTEGER NOT NULL,"
+    " awake_s INTEGER NOT NULL,"
+    " ac_before INTEGER NOT NULL,"
+    " ac_after INTEGER NOT NULL,"
+    " flags INTEGER NOT NULL,"
+    " before_mwh INTEGER NOT NULL,"
+    " resume_mwh INTEGER NOT NULL,"
+    " after_mwh INTEGER NOT NULL,"
+    " full_mwh INTEGER NOT NULL,"
+    " before_tenths INTEGER NOT NULL,"
+    " resume_tenths INTEGER NOT NULL,"
+    " after_tenths INTEGER NOT NULL,"
+    " drain_mw REAL,"
+    " drain_percent_h REAL NOT NULL,"
+    " PRIMARY KEY (battery_id, start_time)) WITHOUT ROWID;",
 };
 
 inline constexpr int historySchemaVersion = static_cast<int>(historySchemaSteps.size());

@@ -68,6 +68,31 @@ constexpr const char* limitHistorySql =
 constexpr const char* dropOldChargeSql =
     "DELETE FROM charge WHERE battery_id IN (SELECT id FROM batteries) AND time < ?1";
 
+// A pack first seen in a sleep gets its row; its names come with its first minute.
+constexpr const char* sleepBatterySql =
+    "INSERT INTO batteries (unique_id, first_seen, last_seen) VALUES (?1, ?2, ?2)"
+    " ON CONFLICT (unique_id) DO UPDATE SET first_seen = min(first_seen, excluded.first_seen),"
+    " last_seen = max(last_seen, excluded.last_seen)"
+    " RETURNING id";
+
+constexpr const char* insertSleepSql =
+    "INSERT INTO sleep (battery_id, start_time, resume_time, asleep_s, awake_s, ac_before,"
+    " ac_after, flags, before_mwh, resume_mwh, after_mwh, full_mwh, before_tenths,"
+    " resume_tenths, after_tenths, drain_mw, drain_percent_h)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)"
+    " ON CONFLICT DO NOTHING";
+
+constexpr const char* sleepsSql =
+    "SELECT start_time, resume_time, asleep_s, awake_s, ac_before, ac_after, flags,"
+    " unique_id, before_mwh, resume_mwh, after_mwh, full_mwh, before_tenths, resume_tenths,"
+    " after_tenths, drain_mw, drain_percent_h"
+    " FROM sleep JOIN batteries ON batteries.id = sleep.battery_id"
+    " WHERE ?1 = ?1 AND start_time >= ?2 ORDER BY start_time, battery_id";
+
+constexpr int sleepAcChanged = 1;
+constexpr int sleepNotAllAsleep = 2;
+constexpr int sleepFoundByClocks = 4;
+
 bool isCorruption(int code) {
     const int primary = code & 0xFF;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -605,4 +630,129 @@ std::vector<ChargeLimitChange> SqliteHistoryStore::chargeLimitHistory(std::int64
         changes.clear();  // a part of the changes would draw a wrong limit
     }
     return changes;
+}
+
+bool SqliteHistoryStore::writeSleepBattery(const SleepRecord& sleep, const SleepBattery& battery) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, sleepBatterySql, -1, &s, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    bindText(s, 1, battery.uniqueId);
+    sqlite3_bind_int64(s, 2, sleep.start);
+    std::int64_t id = -1;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        id = sqlite3_column_int64(s, 0);
+        sqlite3_step(s);
+    }
+    sqlite3_finalize(s);
+    if (id < 0 || sqlite3_prepare_v2(db_, insertSleepSql, -1, &s, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    const int flags = (sleep.acChanged ? sleepAcChanged : 0) |
+                      (sleep.notAllAsleep ? sleepNotAllAsleep : 0) |
+                      (sleep.foundByClocks ? sleepFoundByClocks : 0);
+    const auto energy = [&](std::uint32_t mwh) {
+        return battery.hasEnergy ? static_cast<std::int64_t>(mwh) : -1;
+    };
+    const std::int64_t numbers[] = {id,
+                                    sleep.start,
+                                    sleep.resumed,
+                                    sleep.asleepSeconds,
+                                    sleep.awakeSeconds,
+                                    sleep.acBefore,
+                                    sleep.acAfter,
+                                    flags,
+                                    energy(battery.beforeMwh),
+                                    energy(battery.resumeMwh),
+                                    energy(battery.afterMwh),
+                                    battery.fullMwh,
+                                    battery.beforeTenths,
+                                    battery.resumeTenths,
+                                    battery.afterTenths};
+    int code = SQLITE_OK;
+    int index = 1;
+    for (const std::int64_t number : numbers) {
+        if (code == SQLITE_OK) {
+            code = sqlite3_bind_int64(s, index++, number);
+        }
+    }
+    if (code == SQLITE_OK) {
+        code = battery.hasEnergy ? sqlite3_bind_double(s, 16, battery.drainMw)
+                                 : sqlite3_bind_null(s, 16);
+    }
+    if (code == SQLITE_OK) {
+        code = sqlite3_bind_double(s, 17, battery.drainPercentPerHour);
+    }
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(s);
+    }
+    sqlite3_finalize(s);
+    return code == SQLITE_DONE;
+}
+
+HistoryWrite SqliteHistoryStore::writeSleep(const SleepRecord& sleep) {
+    if (mode_ != Mode::Record) {
+        return HistoryWrite::Unavailable;
+    }
+    bool busy = false;
+    if (!openWithin(0, busy)) {
+        return busy ? HistoryWrite::Busy : HistoryWrite::Unavailable;
+    }
+    int code = execute(db_, "BEGIN IMMEDIATE");
+    if (code != SQLITE_OK) {
+        return failure(code);
+    }
+    for (const SleepBattery& battery : sleep.batteries) {
+        if (!writeSleepBattery(sleep, battery)) {
+            return failure(sqlite3_extended_errcode(db_));
+        }
+    }
+    code = execute(db_, "COMMIT");
+    if (code != SQLITE_OK) {
+        return failure(code);
+    }
+    stopped_ = false;
+    problem_.clear();
+    return HistoryWrite::Written;
+}
+
+std::vector<SleepRecord> SqliteHistoryStore::sleeps(std::int64_t since) {
+    std::vector<SleepRecord> found;
+    if (!open()) {
+        return found;
+    }
+    const bool read = forEachRow(db_, sleepsSql, 0, since, [&](sqlite3_stmt* s) {
+        const std::int64_t start = sqlite3_column_int64(s, 0);
+        if (found.empty() || found.back().start != start) {
+            SleepRecord sleep;
+            sleep.start = start;
+            sleep.resumed = sqlite3_column_int64(s, 1);
+            sleep.asleepSeconds = sqlite3_column_int64(s, 2);
+            sleep.awakeSeconds = sqlite3_column_int64(s, 3);
+            sleep.acBefore = static_cast<std::uint8_t>(sqlite3_column_int(s, 4) & 0xFF);
+            sleep.acAfter = static_cast<std::uint8_t>(sqlite3_column_int(s, 5) & 0xFF);
+            const int flags = sqlite3_column_int(s, 6);
+            sleep.acChanged = (flags & sleepAcChanged) != 0;
+            sleep.notAllAsleep = (flags & sleepNotAllAsleep) != 0;
+            sleep.foundByClocks = (flags & sleepFoundByClocks) != 0;
+            found.push_back(std::move(sleep));
+        }
+        SleepBattery battery;
+        battery.uniqueId = text(s, 7);
+        battery.hasEnergy = sqlite3_column_int64(s, 8) >= 0;
+        battery.beforeMwh = unsignedColumn(s, 8);
+        battery.resumeMwh = unsignedColumn(s, 9);
+        battery.afterMwh = unsignedColumn(s, 10);
+        battery.fullMwh = unsignedColumn(s, 11);
+        battery.beforeTenths = sqlite3_column_int(s, 12);
+        battery.resumeTenths = sqlite3_column_int(s, 13);
+        battery.afterTenths = sqlite3_column_int(s, 14);
+        battery.drainMw = sqlite3_column_double(s, 15);
+        battery.drainPercentPerHour = sqlite3_column_double(s, 16);
+        found.back().batteries.push_back(std::move(battery));
+    });
+    if (!read) {
+        found.clear();
+    }
+    return found;
 }

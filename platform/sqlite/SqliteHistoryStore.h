@@ -41,6 +41,8 @@ class SqliteHistoryStore : public HistoryStore {
                                                  std::int64_t since) override;
     std::vector<ChargeLimitChange> chargeLimitHistory(std::int64_t batteryId,
                                                       std::int64_t since) override;
+    HistoryWrite writeSleep(const SleepRecord& sleep) override;
+    std::vector<SleepRecord> sleeps(std::int64_t since) override;
 
     // Opens the database now, waiting up to 2 s for another monitor that brings its layout
     // up to date; false when it cannot be had (said on errors). Writes open it themselves
@@ -62,6 +64,7 @@ class SqliteHistoryStore : public HistoryStore {
     HistoryWrite writeMinutes(const std::vector<HistoryMinute>& minutes);
     bool writeBattery(std::int64_t minuteStart, const HistoryBatteryReading& reading);
     HistoryWrite failure(int code);
+    bool writeSleepBattery(const SleepRecord& sleep, const SleepBattery& battery);
 
     std::string path_;
     Mode mode_;

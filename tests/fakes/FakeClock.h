@@ -13,4 +13,9 @@ class FakeClock : public Clock {
 
     SystemTime localTime() override { return now; }
     std::int64_t utcSeconds() override { return utcNow; }
+
+    // The three clocks, as the test sets them (a sleep: boottimeMs and realtimeMs on, not
+    // monotonicMs).
+    ClockReadings clocks{1'700'000'000'000, 100'000, 100'000};
+    ClockReadings readClocks() override { return clocks; }
 };

@@ -175,12 +175,95 @@ TEST_F(SqliteHistoryStoreTest, AFileOfLayoutTwoKeepsEveryRowAndTakesLimits) {
     SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
     ASSERT_EQ(store.write(oneMinute(day0, {limitedReading(75, 80)})), HistoryWrite::Written);
     HistoryDatabase db(path());
-    EXPECT_EQ(db.number("PRAGMA user_version"), 3);
+    EXPECT_EQ(db.number("PRAGMA user_version"), historySchemaVersion);
     EXPECT_EQ(db.text(dumpSql + " WHERE row NOT LIKE 'A,%' AND row NOT LIKE '2,%'"), before)
         << "every row of the earlier layout as it was";
     EXPECT_EQ(db.text("SELECT battery_id || ',' || time || ',' || start_percent || ',' ||"
                       " end_percent FROM charge_limit"),
               "2," + std::to_string(day0) + ",75,80");
+    EXPECT_TRUE(streamText(errors).empty()) << streamText(errors);
+}
+
+TEST_F(SqliteHistoryStoreTest, AFileOfLayoutThreeKeepsEveryRowAndTakesSleeps) {
+    // Made by the layout steps of version 3 as released, with rows in every table.
+    ::mkdir((scratch.path() + "/quenvor").c_str(), 0700);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &raw), SQLITE_OK);
+        for (std::size_t step = 0; step < 3; ++step) {
+            ASSERT_EQ(sqlite3_exec(raw, historySchemaSteps[step], nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        const std::string earlier = std::to_string(day0 - day);
+        const std::string rows =
+            "INSERT INTO batteries (unique_id, manufacturer, model, serial, chemistry,"
+            " design_mwh, first_seen, last_seen)"
+            " VALUES ('OLD', 'LGC', '45N1', '77', 'LION', 48000, " +
+            earlier + ", " + earlier +
+            ");"
+            "INSERT INTO charge VALUES (1, " +
+            earlier +
+            ", 815, 39000, -8000, 0);"
+            "INSERT INTO capacity VALUES (1, " +
+            earlier +
+            ", 47000, 48000, 310);"
+            "INSERT INTO charge_limit VALUES (1, " +
+            earlier +
+            ", 75, 80);"
+            "PRAGMA journal_mode = WAL; PRAGMA user_version = 3";
+        ASSERT_EQ(sqlite3_exec(raw, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const std::string dumpSql =
+        "SELECT group_concat(row, ';') FROM ("
+        " SELECT unique_id || ',' || manufacturer || ',' || model || ',' || serial || ',' ||"
+        "  chemistry || ',' || design_mwh || ',' || first_seen || ',' || last_seen AS row"
+        "  FROM batteries"
+        " UNION ALL SELECT battery_id || ',' || time || ',' || percent_tenths || ',' ||"
+        "  remaining_mwh || ',' || rate_mw || ',' || ac FROM charge"
+        " UNION ALL SELECT battery_id || ',' || time || ',' || full_mwh || ',' || design_mwh ||"
+        "  ',' || cycles FROM capacity"
+        " UNION ALL SELECT battery_id || ',' || time || ',' || start_percent || ',' ||"
+        "  end_percent FROM charge_limit)";
+    const std::string before = HistoryDatabase(path()).text(dumpSql);
+    ASSERT_EQ(std::count(before.begin(), before.end(), ';'), 3) << before;
+
+    // A sleep of the old pack and a new one: the new one gets its row.
+    SleepRecord sleep;
+    sleep.start = day0 - day;  // the old pack's last minute seen: its row stays as it is
+    sleep.resumed = day0 - day + 7200;
+    sleep.asleepSeconds = 7190;
+    sleep.awakeSeconds = 3;
+    sleep.acBefore = 0;
+    sleep.acAfter = 1;
+    sleep.acChanged = true;
+    SleepBattery old{"OLD", true, 39000, 38990, 38800, 47000, 815, 815, 811, 100.0, 0.21};
+    SleepBattery relative{"NEW", false, 0, 0, 0, 0, 500, 490, 480, 0.0, 1.0};
+    sleep.batteries = {old, relative};
+    SqliteHistoryStore store(path(), SqliteHistoryStore::Mode::Record, &errorLines);
+    ASSERT_EQ(store.writeSleep(sleep), HistoryWrite::Written);
+    ASSERT_EQ(store.writeSleep(sleep), HistoryWrite::Written) << "a sleep kept stays once";
+
+    HistoryDatabase db(path());
+    EXPECT_EQ(db.number("PRAGMA user_version"), historySchemaVersion);
+    EXPECT_EQ(db.text(dumpSql + " WHERE row NOT LIKE 'NEW,%'"), before)
+        << "every row of the earlier layout as it was";
+    EXPECT_EQ(db.number("SELECT count(*) FROM sleep"), 2);
+
+    const std::vector<SleepRecord> read = store.sleeps(day0 - day);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].resumed, day0 - day + 7200);
+    EXPECT_EQ(read[0].asleepSeconds, 7190);
+    EXPECT_TRUE(read[0].acChanged);
+    EXPECT_FALSE(read[0].notAllAsleep);
+    ASSERT_EQ(read[0].batteries.size(), 2u);
+    EXPECT_EQ(read[0].batteries[0].uniqueId, "OLD");
+    EXPECT_EQ(read[0].batteries[0].afterMwh, 38800u);
+    EXPECT_DOUBLE_EQ(read[0].batteries[0].drainMw, 100.0);
+    EXPECT_EQ(read[0].batteries[1].uniqueId, "NEW");
+    EXPECT_FALSE(read[0].batteries[1].hasEnergy);
+    EXPECT_EQ(read[0].batteries[1].afterTenths, 480);
+    EXPECT_TRUE(store.sleeps(day0 - day + 1).empty());
     EXPECT_TRUE(streamText(errors).empty()) << streamText(errors);
 }
 

@@ -41,6 +41,7 @@ for case in one:1:365 two:2:365 month:2:30 new:1:3 limit:2:30:75-80; do
     fi
     sections=$(grep -c '^<section>' "$page")
     [ "$sections" -eq "$packs" ] || fail "$name: $sections battery sections, not $packs"
+    [ "$(grep -c '^<section class="sleep">' "$page")" -eq 1 ] || fail "$name: no sleep section"
 
     HOME=$work/home timeout 60 chromium --headless "${sandbox[@]}" --disable-gpu \
         --hide-scrollbars --window-size=900,$((2300 * packs)) \

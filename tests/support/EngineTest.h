@@ -18,6 +18,7 @@
 #include "fakes/FakeWindowSystem.h"
 #include "fakes/RecordingDisplayHooks.h"
 #include "history/HistoryRecorder.h"
+#include "history/SleepRecorder.h"
 #include "monitor/MonitorState.h"
 #include "platform/Ports.h"
 #include "storage/Settings.h"
@@ -72,6 +73,7 @@ class EngineTest : public testing::Test {
         displayHooks = displayUnderTest;
         monitorState = MonitorState{};
         historyRecorder = HistoryRecorderState{};
+        sleepRecorder = SleepRecorderState{};
         powerStatus = SystemPowerStatus{};
         settings.record = Settings().record;
         Clear(window);

@@ -8,6 +8,7 @@
 #include "battery/ChargeLimitState.h"
 #include "platform/BatteryRecords.h"
 #include "tools/quenvor-status/HistoryFormat.h"
+#include "tools/quenvor-status/SleepReport.h"
 
 namespace {
 
@@ -646,6 +647,9 @@ std::string batteryReportHtml(HistoryStore& store, std::int64_t now, const std::
     int number = 0;
     for (const HistoryBattery& battery : batteries) {
         html += packSection(store, battery, ++number, now);
+    }
+    if (!batteries.empty()) {
+        html += sleepSectionHtml(store.sleeps(now - sleepReportDays * 86400), now);
     }
     return html + "</body>\n</html>\n";
 }

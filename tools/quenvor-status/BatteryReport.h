@@ -13,7 +13,8 @@
 // discharging), a chart of its full-charge capacity over all its history with the trend of the
 // last year and its projection to 80 % of design, a chart of its charge over the last 7
 // days with the A/C periods shaded and the charge limit in effect as a step line, a table of
-// the limit's changes in those days, and a table per week of the life a full charge gives.
+// the limit's changes in those days, and a table per week of the life a full charge gives;
+// then the sleeps of the last 14 days and their drain (SleepReport).
 // now is the report's time (UTC seconds); source names the history's file in the footer.
 std::string batteryReportHtml(HistoryStore& store, std::int64_t now, const std::string& source);
 

@@ -7,6 +7,7 @@
 #include "tools/quenvor-status/BatteryReport.h"
 #include "tools/quenvor-status/HistoryFormat.h"
 #include "tools/quenvor-status/HistoryListing.h"
+#include "tools/quenvor-status/SleepListing.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int runHistoryCommand(int argc, const char* const* argv, const HistoryCommandCon
     bool report = false;
     ListingFormat format = ListingFormat::Text;
     bool formatGiven = false;
+    bool sleeps = false;
     std::int64_t since = 0;
     std::string reportPath;
     // The command first, wherever it stands; then what goes with it.
@@ -80,6 +82,8 @@ int runHistoryCommand(int argc, const char* const* argv, const HistoryCommandCon
         } else if ((argument == "--json" || argument == "--csv") && history && !formatGiven) {
             format = argument == "--json" ? ListingFormat::Json : ListingFormat::Csv;
             formatGiven = true;
+        } else if (argument == "--sleep" && history) {
+            sleeps = true;
         } else if (argument == "--since" && history) {
             if (i + 1 == argc) {
                 return badUsage(context, "option '--since' needs a date, YYYY-MM-DD");
@@ -101,7 +105,11 @@ int runHistoryCommand(int argc, const char* const* argv, const HistoryCommandCon
         return exitNoHistory;
     }
     if (history) {
-        printHistory(*context.store, format, since, context.out);
+        if (sleeps) {
+            printSleeps(*context.store, format, since, context.out);
+        } else {
+            printHistory(*context.store, format, since, context.out);
+        }
         return std::fflush(context.out) == 0 ? exitDone : exitNoHistory;
     }
     const bool openIt = reportPath.empty();

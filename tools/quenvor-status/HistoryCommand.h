@@ -23,12 +23,13 @@ struct HistoryCommandContext {
 // Whether the arguments ask for the history (--history) or the report (--report).
 bool asksForHistory(int argc, const char* const* argv);
 
-// quenvor-status --history [--json | --csv] [--since YYYY-MM-DD]
+// quenvor-status --history [--sleep] [--json | --csv] [--since YYYY-MM-DD]
+// (--sleep: the sleeps and their drain instead of the packs' capacity)
 // quenvor-status --report [FILE.html]
 // Returns the exit status: 0 done, 1 no history to read or the report not written, 64 bad
 // usage.
 int runHistoryCommand(int argc, const char* const* argv, const HistoryCommandContext& context);
 
 inline constexpr const char* historyUsage =
-    "       quenvor-status --history [--json | --csv] [--since YYYY-MM-DD]\n"
+    "       quenvor-status --history [--sleep] [--json | --csv] [--since YYYY-MM-DD]\n"
     "       quenvor-status --report [FILE.html]\n";
