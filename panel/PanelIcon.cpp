@@ -8,6 +8,7 @@
 #include "battery/BatterySlotSet.h"
 #include "battery/ChargeLimitState.h"
 #include "battery/SlotRateText.h"
+#include "history/SleepRecorder.h"
 #include "mini/MiniBars.h"
 #include "monitor/TimeText.h"
 #include "panel/EstimateReadiness.h"
@@ -26,7 +27,6 @@ namespace {
 std::optional<StatusIconPicture> sentPicture;
 std::optional<std::string> sentTooltip;
 EstimateReadiness readiness;
-std::string extraTooltipLine;
 
 // Times past this are no rate the battery keeps up (a trickle read as an estimate): none shown.
 constexpr std::uint32_t longestShownSeconds = 100 * 3600;
@@ -172,10 +172,6 @@ std::string panelTooltipText(const SystemPowerStatus& power, const BatterySlotSe
     return text;
 }
 
-void setPanelTooltipExtraLine(const std::string& line) {
-    extraTooltipLine = line;
-}
-
 void showChargeInPanel(const SystemPowerStatus& power, const BatterySlotSet& slots) {
     if (ports.statusIcon == nullptr) {
         return;
@@ -199,7 +195,7 @@ void showChargeInPanel(const SystemPowerStatus& power, const BatterySlotSet& slo
         ready,
         ports.peripheralBatteries ? ports.peripheralBatteries->read()
                                   : std::vector<PeripheralBattery>{},
-        extraTooltipLine);
+        sleepTooltipLine());
     if (sentTooltip != tooltip) {
         ports.statusIcon->setTooltip(tooltip);
         sentTooltip = std::move(tooltip);

@@ -37,10 +37,6 @@ std::string panelTooltipText(const SystemPowerStatus& power, const BatterySlotSe
                              const std::vector<PeripheralBattery>& peripherals = {},
                              const std::string& extraLine = {});
 
-// A line shown last in the tooltip from the next reading on (empty: none), such as what
-// the last sleep used, for as long as its owner keeps it set.
-void setPanelTooltipExtraLine(const std::string& line);
-
 // Shows a reading in the icon (the engine's display hook of every reading): sends the
 // picture and the tooltip on to the panel only when they differ from those it has.
 void showChargeInPanel(const SystemPowerStatus& power, const BatterySlotSet& slots);

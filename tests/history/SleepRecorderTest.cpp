@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "battery/BatterySlotSet.h"
 #include "fakes/FakeSleepEvents.h"
+#include "fakes/FakeStatusIcon.h"
 #include "history/HistoryDatabase.h"
 #include "monitor/BackgroundReading.h"
 #include "monitor/SleepWatch.h"
+#include "panel/PanelIcon.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
 #include "support/EngineTest.h"
 #include "support/FixtureTree.h"
@@ -99,6 +102,15 @@ TEST_F(SleepRecorderTest, APowerManagersSleepRunsFromTheReadingBeforeToTheReRead
     // 1300 mWh in 8 h: 162.5 mW, 3.25 % of 40000 mWh, 0.40625 %/h.
     EXPECT_EQ(sleepRow(), "0 28800 0 0>0 25000 24960 23700 40000 162.50 0.4063");
     EXPECT_EQ(sleepTooltipLine(), "asleep 8 h 00 min, used 3 % (0.4 %/h)");
+    // The panel's tooltip shows it last.
+    FakeStatusIcon icon;
+    ports.statusIcon = &icon;
+    BatterySlotSet slots(window);
+    showChargeInPanel(power.status, slots);
+    ports.statusIcon = nullptr;
+    ASSERT_FALSE(icon.tooltips.empty());
+    EXPECT_TRUE(icon.tooltips.back().ends_with("\nasleep 8 h 00 min, used 3 % (0.4 %/h)"))
+        << icon.tooltips.back();
     awake(hourMs - 7000);
     EXPECT_FALSE(sleepTooltipLine().empty()) << "within the hour after the resume";
     awake(2000);

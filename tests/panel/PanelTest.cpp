@@ -44,7 +44,6 @@ class PanelTest : public EngineTest {
         miniWindow = noWindow;
         mainWindow = noWindow;
         panelPreferences = PanelPreferences{};
-        setPanelTooltipExtraLine("");
         EngineTest::TearDown();
     }
 
@@ -349,16 +348,16 @@ TEST_F(PanelTest, EachReadingAsksForThePeripheralsAndShowsTheExtraLine) {
     ports.peripheralBatteries = &devices;
     showChargeInPanel(reading(1, 1, 100), slots());
     EXPECT_EQ(icon.tooltips.back(), "Quenvor\n100 %, fully charged\nWireless Mouse: 10 %");
-    setPanelTooltipExtraLine("asleep 7 h 12 min, used 3 % (0.4 %/h)");
     devices.batteries.clear();  // the mouse switched off
     showChargeInPanel(reading(1, 1, 100), slots());
-    EXPECT_EQ(icon.tooltips.back(),
-              "Quenvor\n100 %, fully charged\nasleep 7 h 12 min, used 3 % (0.4 %/h)");
-    setPanelTooltipExtraLine("");
-    showChargeInPanel(reading(1, 1, 100), slots());
     EXPECT_EQ(icon.tooltips.back(), "Quenvor\n100 %, fully charged");
-    EXPECT_EQ(devices.reads, 3);
+    EXPECT_EQ(devices.reads, 2);
     ports.peripheralBatteries = nullptr;
+    // The sleep's line, last.
+    EXPECT_EQ(panelTooltipText(reading(1, 1, 100), slots(), {}, true, {{"Wireless Mouse", 10, ""}},
+                               "asleep 7 h 12 min, used 3 % (0.4 %/h)"),
+              "Quenvor\n100 %, fully charged\nWireless Mouse: 10 %\n"
+              "asleep 7 h 12 min, used 3 % (0.4 %/h)");
 }
 
 TEST_F(PanelTest, ReadingsAtStartAndOnEachPowerSupplyEvent) {
