@@ -16,6 +16,7 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures=$(cd "$here/../fixtures/power_supply" && pwd)
 . "$here/private-mounts.sh"
+. "$here/private-system-bus.sh"
 
 if [ "${2:-}" != "--inside" ]; then
     skip_without Xvfb dbus-run-session dbus-daemon xdotool
@@ -90,32 +91,8 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/quenvor" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 # The private system bus.
-cat > "$work/system.conf" << CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$work/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_type="signal"/>
-    <allow send_type="method_return"/>
-    <allow send_type="error"/>
-    <allow receive_type="method_call"/>
-    <allow receive_type="signal"/>
-    <allow receive_type="method_return"/>
-    <allow receive_type="error"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/system.conf" --nofork > "$work/system-bus.log" 2>&1 &
-pids+=($!)
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system_bus_socket"
-for _ in $(seq 50); do [ -S "$work/system_bus_socket" ] && break; sleep 0.1; done
+start_private_system_bus "$work" || fail "the private system bus did not start"
+pids+=("$PRIVATE_SYSTEM_BUS_PID")
 await_name() {  # BUS NAME: waits until NAME has an owner on the bus (--system or --session)
     for _ in $(seq 100); do
         dbus-send "$1" --print-reply --dest=org.freedesktop.DBus / \

@@ -11,6 +11,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 fixture=$(cd "$2" && pwd)
 . "$(dirname "$0")/private-mounts.sh"
+. "$(dirname "$0")/private-system-bus.sh"
 
 if [ "${3:-}" != "--inside" ]; then
     skip_without Xvfb dbus-daemon gdbus sqlite3
@@ -44,31 +45,8 @@ set_energy() {  # MICROWATT_HOURS
     sed -i "s/^POWER_SUPPLY_ENERGY_NOW=.*/POWER_SUPPLY_ENERGY_NOW=$1/" "$battery/uevent"
 }
 
-cat > "$work/system.conf" << CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$work/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_type="signal"/>
-    <allow send_type="method_return"/>
-    <allow send_type="error"/>
-    <allow receive_type="method_call"/>
-    <allow receive_type="signal"/>
-    <allow receive_type="method_return"/>
-    <allow receive_type="error"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/system.conf" --nofork > "$work/system-bus.log" 2>&1 &
-pids+=($!)
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system_bus_socket"
-for _ in $(seq 50); do [ -S "$work/system_bus_socket" ] && break; sleep 0.1; done
+start_private_system_bus "$work" || fail "the private system bus did not start"
+pids+=("$PRIVATE_SYSTEM_BUS_PID")
 /usr/bin/python3 -m dbusmock --system --template logind > "$work/logind.log" 2>&1 &
 pids+=($!)
 login1() {  # METHOD ARGUMENTS...: a call on the mocked logind
