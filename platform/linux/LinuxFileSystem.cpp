@@ -189,8 +189,9 @@ std::string LinuxFileSystem::programOnPath(const std::string& name) {
             end = list.size();
         }
         // An empty element is the current folder, as the shell takes it.
-        const std::string folder = end == begin ? "." : list.substr(begin, end - begin);
-        const std::string candidate = folder + "/" + name;
+        std::string candidate = end == begin ? "." : list.substr(begin, end - begin);
+        candidate += '/';
+        candidate += name;
         if (isFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) {
             return resolvedPath(candidate);
         }
