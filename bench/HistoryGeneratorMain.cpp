@@ -6,14 +6,30 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "HistoryGenerator.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
 
+namespace {
+
+constexpr const char* usage =
+    "usage: quenvor-history-generator FILE [DAYS [PACKS [START-END]]]\n"
+    "Writes a made-up battery history into the database FILE: PACKS packs (1 or 2, default\n"
+    "2) over DAYS days (1 to 3650, default 365) ending now, with START-END (as 75-80) the\n"
+    "first pack's charge limit on the last 3 days.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 5) {
-        std::fputs("usage: quenvor-history-generator FILE [DAYS [PACKS [START-END]]]\n", stderr);
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    // An option is never taken for a file name: nothing is written then.
+    if (argc < 2 || argc > 5 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
         return 64;
     }
     HistoryGeneration generation = yearOfTwoPacks(std::time(nullptr));
