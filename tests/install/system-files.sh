@@ -12,6 +12,7 @@ build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/check-tree.sh"
 . "$here/../e2e/private-mounts.sh"
+. "$here/../e2e/private-system-bus.sh"
 polkitd=/usr/lib/polkit-1/polkitd
 action=com.vantorel.quenvor.set-charge-limit
 
@@ -20,9 +21,8 @@ if [ "${2:-}" = --inside ]; then
     work=$3
     mount --make-rprivate /
     mount --bind "$work/prefix/share/polkit-1/actions" /usr/share/polkit-1/actions
-    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/system_bus_socket
-    dbus-daemon --nofork --nopidfile --config-file="$work/bus.conf" 2> "$work/bus.log" &
-    bus=$!
+    start_private_system_bus "$work" || { echo "FAIL: the private system bus did not start"; exit 1; }
+    bus=$PRIVATE_SYSTEM_BUS_PID
     "$polkitd" --no-debug > "$work/polkitd.log" 2>&1 &
     polkit=$!
     trap 'kill $polkit $bus 2> /dev/null' EXIT
@@ -127,20 +127,6 @@ if [ "$(id -u)" -eq 0 ]; then
     [ -z "$(ls -A "$work/state")" ] || { echo "FAIL: the calls changed the state folder"; bad=1; }
 fi
 
-cat > "$work/bus.conf" << CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$work/system_bus_socket</listen>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-CONF
 listed=$(in_private_mounts "$0" "$build" --inside "$work" 2>&1)
 code=$?
 [ "$code" -eq 77 ] && { echo "$listed"; exit 77; }
@@ -155,7 +141,7 @@ expected="$action:
   implicit active:   auth_admin_keep"
 [ "$code" -eq 0 ] && [ "$(sed '/^$/d' <<< "$listed")" = "$expected" ] ||
     { echo "FAIL: pkaction on the installed policy (status $code):"; echo "$listed";
-      cat "$work/polkitd.log" "$work/bus.log" 2> /dev/null; bad=1; }
+      cat "$work/polkitd.log" "$work/system-bus.log" 2> /dev/null; bad=1; }
 [ "$bad" -eq 0 ] && echo "system files: the units verify, the policies are valid," \
     "and polkitd lists $action with allow_active auth_admin_keep"
 exit $bad
